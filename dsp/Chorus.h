@@ -1,0 +1,83 @@
+#pragma once
+
+#include "dsp/Lfo.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+namespace TindralDSP
+{
+/** A multi-voice modulated-delay chorus working in place on a two-channel float block.
+
+    Each channel has its own 0.1 s delay line. The output is the dry input plus (voices - 1) taps
+    whose delays sweep between the base delay and base delay + depth along an LFO shape; with
+    stereo spread on and 3 or more voices the taps are panned across the channels. The LFO rate
+    and the tap gains glide towards their targets by one-pole smoothing at every sample.
+
+    Threads: setSampleRate() allocates and must run before the object reaches the audio thread.
+    setParameter() may be called from any thread while process() runs; each setting is stored whole
+    and takes effect at the next sample. */
+class Chorus
+{
+public:
+    /** Indices understood by setParameter(). */
+    enum ParameterIndex
+    {
+        baseDelayIndex = 0,     // seconds
+        depthIndex = 1,         // seconds of delay sweep
+        gainIndex = 2,          // tap gain of both channels
+        rateIndex = 3,          // LFO rate in Hz
+        waveformIndex = 4,      // 1 sine, 2 triangle, 3 square, 4 saw; other codes give the sine
+        interpolationIndex = 5, // 2 linear, 3 cubic; other codes silence the taps
+        voicesIndex = 6,        // voice count including the dry signal; below 2 passes the input through
+        stereoIndex = 7         // non-zero spreads the taps across the channels
+    };
+
+    Chorus();
+    ~Chorus();
+
+    /** Sizes both delay lines to trunc(0.1 * rate) + 3 samples and clears them; restarts the LFO
+        phase and the ring position. A rate that is not a positive finite number is ignored; very
+        high rates are limited to maxSampleRate. Allocates: never call it on the audio thread. */
+    void setSampleRate (double newSampleRate);
+
+    /** Changes one setting (see ParameterIndex); the integer settings are truncated towards zero.
+        Unknown indices and non-finite values are ignored; the voice count is limited to maxVoices. */
+    void setParameter (int index, float value) noexcept;
+
+    /** Processes channels 0 and 1 of the buffer in place over all its samples (channel 0 only if
+        the buffer has just one). The two channel counts are not used. Allocates nothing, takes no lock. */
+    void process (juce::AudioSampleBuffer& buffer, int numInputChannels, int numOutputChannels) noexcept;
+
+    static constexpr int maxVoices = 5;
+    static constexpr double maxSampleRate = 1536000.0;
+
+private:
+    friend struct ChorusTestAccess;
+
+    void processChannel (float* samples, int numSamples, int channel, int& position, float& localPhase) noexcept;
+    float shapeValue (int waveformCode, float position) const noexcept;
+    float readDelayLine (const float* line, int interpolationCode, float readPosition) const noexcept;
+
+    std::atomic<float> baseDelay { 0.03f };
+    std::atomic<float> depth { 0.02f };
+    std::atomic<float> gain[2] { { 0.8f }, { 0.8f } };
+    std::atomic<float> rate { 0.2f };
+    std::atomic<int> waveform { 1 };
+    std::atomic<int> interpolation { 2 };
+    std::atomic<int> voices { 2 };
+    std::atomic<int> stereo { 1 };
+    Lfo lfo { 44100.0f };
+    float smoothedGain[2] { 0.8f, 0.8f };
+    float smoothedRate = 0.2f;
+    juce::AudioSampleBuffer delayLine { 2, 1 };
+    int delayLength = 1;
+    int writePos = 0;
+    float phase = 0.0f;
+    double inverseSampleRate = 1.0 / 44100.0;
+    double sampleRate = 44100.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Chorus)
+};
+} // namespace TindralDSP
