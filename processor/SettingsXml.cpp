@@ -1,0 +1,305 @@
+#include "processor/SettingsXml.h"
+
+#include <cmath>
+#include <cstring>
+#include <locale>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr juce::uint32 stateMagicNumber = 0x21324356;
+constexpr int stateHeaderBytes = 8;
+
+// Names are asked for whole: a length limit would cut the attribute names short.
+constexpr int maximumNameLength = 1024;
+
+juce::String getAttributeName (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (maximumNameLength).removeCharacters (" ");
+}
+
+juce::Result failFor (const juce::File& file, const juce::String& action, const juce::String& reason)
+{
+    return juce::Result::fail ("Could not " + action + " the preset file \"" + file.getFullPathName() + "\": " + reason);
+}
+
+juce::String describe (const juce::Result& result, const juce::String& fallback)
+{
+    return result.getErrorMessage().isNotEmpty() ? result.getErrorMessage() : fallback;
+}
+
+// The values to set, found outside the callback lock so that the lock covers only the setting.
+std::vector<std::pair<int, float>> findValuesToApply (const juce::AudioProcessor& processor,
+                                                      const juce::XmlElement& element)
+{
+    const auto& parameters = processor.getParameters();
+    const auto count = juce::jmin (element.getNumAttributes(), parameters.size());
+    std::vector<std::pair<int, float>> values;
+    values.reserve ((size_t) count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (element.getAttributeName (i) != getAttributeName (*parameters[i]))
+            continue;
+
+        if (const auto value = SettingsXml::parseValue (element.getAttributeValue (i)))
+            values.emplace_back (i, (float) juce::jlimit (0.0, 1.0, *value));
+    }
+
+    return values;
+}
+
+// A document type definition is refused: the parser expands its entities recursively and, for a
+// text read from a file, would follow its references to other files.
+juce::Result checkTextIsSafeToParse (const char* text, size_t numBytes)
+{
+    if (numBytes > SettingsXml::maximumTextBytes)
+        return juce::Result::fail ("the text is too large (" + juce::String ((juce::int64) numBytes) + " bytes)");
+
+    int markupCount = 0;
+
+    for (size_t i = 0; i < numBytes; ++i)
+        if (text[i] == '<' && ++markupCount > SettingsXml::maximumMarkupCount)
+            return juce::Result::fail ("the text holds too much markup");
+
+    return juce::Result::ok();
+}
+} // namespace
+
+//==============================================================================
+void SettingsXml::getState (juce::AudioProcessor& processor, juce::MemoryBlock& destData)
+{
+    const auto element = createElement (processor);
+
+    {
+        juce::MemoryOutputStream out (destData, false);
+        out.writeInt ((int) stateMagicNumber);
+        out.writeInt (0);
+        element->writeTo (out, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        out.writeByte (0);
+    }
+
+    // The length is known only now; it counts the text alone, without its closing zero.
+    const auto textLength = (juce::uint32) (destData.getSize() - stateHeaderBytes - 1);
+    auto* lengthBytes = static_cast<juce::uint8*> (destData.getData()) + 4;
+
+    for (int i = 0; i < 4; ++i)
+        lengthBytes[i] = (juce::uint8) (textLength >> (8 * i));
+}
+
+void SettingsXml::setState (juce::AudioProcessor& processor, const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= stateHeaderBytes)
+        return;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagicNumber)
+        return;
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength <= 0)
+        return;
+
+    applyText (processor, bytes + stateHeaderBytes,
+               (size_t) juce::jmin (storedLength, sizeInBytes - stateHeaderBytes));
+}
+
+juce::Result SettingsXml::loadFile (juce::AudioProcessor& processor, const juce::File& file)
+{
+    if (file == juce::File())
+        return juce::Result::fail ("Could not read a preset file: no file was given");
+
+    if (file.isDirectory())
+        return failFor (file, "read", "it is a folder");
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return failFor (file, "read", describe (in.getStatus(), "it cannot be opened"));
+
+    // One byte more than allowed is read, so that an oversized or endless file is recognised
+    // without being read whole.
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) maximumTextBytes + 1);
+
+    if (in.getStatus().failed())
+        return failFor (file, "read", describe (in.getStatus(), "reading failed"));
+
+    const auto result = applyText (processor, bytes.getData(), bytes.getSize());
+
+    if (result.failed())
+        return failFor (file, "load", result.getErrorMessage());
+
+    return result;
+}
+
+juce::Result SettingsXml::saveFile (juce::AudioProcessor& processor, const juce::File& file)
+{
+    if (file == juce::File())
+        return juce::Result::fail ("Could not save a preset file: no file was given");
+
+    const auto text = createPresetText (*createElement (processor));
+
+    if (file.isDirectory())
+        return failFor (file, "save", "a folder of that name is in the way");
+
+    const auto folder = file.getParentDirectory();
+    const auto folderResult = folder.createDirectory();
+
+    if (folderResult.failed())
+        return failFor (file, "save", "its folder \"" + folder.getFullPathName() + "\" cannot be created: "
+                                          + describe (folderResult, "unknown reason"));
+
+    // A hidden name that does not end in the preset extension, so that a temporary file left
+    // behind by a crash never shows up as a preset.
+    juce::TemporaryFile temporary (file, folder.getNonexistentChildFile ("." + file.getFileName(), ".saving", false));
+
+    const juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (out.failedToOpen())
+            return failFor (file, "save", describe (out.getStatus(), "a temporary file cannot be created"));
+
+        const auto written = out.write (bytes.getData(), bytes.getSize());
+        out.flush();
+
+        if (! written || out.getStatus().failed())
+            return failFor (file, "save", describe (out.getStatus(), "writing failed"));
+    }
+
+    // The stream reports a write the disk cut short (full, over a quota or size limit) as a
+    // success, so what reached the file is read back before it may replace the old one.
+    juce::MemoryBlock writtenBytes;
+
+    if (! temporary.getFile().loadFileAsData (writtenBytes) || writtenBytes != bytes)
+        return failFor (file, "save", "the disk did not take the whole file (is it full?)");
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return failFor (file, "save", "the written file cannot replace the old one");
+
+    return juce::Result::ok();
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> SettingsXml::createElement (juce::AudioProcessor& processor)
+{
+    const auto& parameters = processor.getParameters();
+    std::vector<double> values ((size_t) parameters.size());
+
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+
+        for (int i = 0; i < parameters.size(); ++i)
+            values[(size_t) i] = (double) parameters[i]->getValue();
+    }
+
+    auto element = std::make_unique<juce::XmlElement> (getTagName (processor));
+
+    for (int i = 0; i < parameters.size(); ++i)
+        element->setAttribute (juce::Identifier (getAttributeName (*parameters[i])), formatValue (values[(size_t) i]));
+
+    return element;
+}
+
+juce::String SettingsXml::createPresetText (const juce::XmlElement& element)
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 60;
+    return element.toString (format);
+}
+
+juce::Result SettingsXml::applyElement (juce::AudioProcessor& processor, const juce::XmlElement& element)
+{
+    // Not XmlElement::hasTagName: it asserts when only the letter case differs, which is allowed.
+    if (! element.getTagName().equalsIgnoreCase (getTagName (processor)))
+        return juce::Result::fail ("it holds \"" + element.getTagName() + "\" rather than \"" + getTagName (processor) + "\"");
+
+    const auto values = findValuesToApply (processor, element);
+    const auto& parameters = processor.getParameters();
+
+    const juce::ScopedLock lock (processor.getCallbackLock());
+
+    for (const auto& [index, value] : values)
+        parameters[index]->setValue (value);
+
+    return juce::Result::ok();
+}
+
+juce::Result SettingsXml::applyText (juce::AudioProcessor& processor, const void* utf8Bytes, size_t numBytes)
+{
+    if (utf8Bytes == nullptr || numBytes == 0)
+        return juce::Result::fail ("it is empty");
+
+    const auto safety = checkTextIsSafeToParse (static_cast<const char*> (utf8Bytes), numBytes);
+
+    if (safety.failed())
+        return safety;
+
+    // JUCE's UTF-8 decoder may step up to three bytes past a cut-off sequence at the end; the
+    // zeros appended here keep it inside the copy.
+    constexpr size_t paddingBytes = 4;
+    juce::HeapBlock<char> copy (numBytes + paddingBytes, true);
+    std::memcpy (copy.get(), utf8Bytes, numBytes);
+
+    auto* start = copy.get();
+    auto length = numBytes;
+
+    if (length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+    {
+        start += 3;
+        length -= 3;
+    }
+
+    const juce::String text (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + length));
+
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return juce::Result::fail ("it holds a document type definition");
+
+    // The parser accepts a text cut off right after an attribute as a whole element; a cut-off
+    // text must change nothing rather than part of the settings.
+    if (! text.trimEnd().endsWithChar ('>'))
+        return juce::Result::fail ("it is cut off");
+
+    juce::XmlDocument document (text);
+    const auto element = document.getDocumentElement();
+
+    if (element == nullptr)
+        return juce::Result::fail ("it is not XML (" + document.getLastParseError() + ")");
+
+    return applyElement (processor, *element);
+}
+
+juce::String SettingsXml::getTagName (const juce::AudioProcessor& processor)
+{
+    return processor.getName().removeCharacters (" ") + "_SETTINGS";
+}
+
+juce::String SettingsXml::formatValue (double value)
+{
+    std::ostringstream stream;
+    stream.imbue (std::locale::classic());
+    stream.precision (20);
+    stream << value;
+    return juce::String (stream.str());
+}
+
+std::optional<double> SettingsXml::parseValue (const juce::String& text)
+{
+    std::istringstream stream (text.trim().toStdString());
+    stream.imbue (std::locale::classic());
+
+    double value = 0.0;
+    stream >> value;
+
+    if (stream.fail() || stream.peek() != std::char_traits<char>::eof() || ! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
