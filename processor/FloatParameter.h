@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class LumoChorusAudioProcessor;
+
+/** One of the processor's 13 automatable parameters: a value from 0 to 1 whose index (0 to 12,
+    the order in which the processor creates them) decides how setValue() drives the processor and
+    how the value is shown as text and read back from text.
+
+    The string ID is the name without spaces ("ChorusFrequency"); hosts store automation and
+    sessions under it, so it must never change.
+
+    Threads: setValue() and getValue() may be called from any thread, also with the processor's
+    callback lock held; setValue() takes no lock and never touches a DSP object directly (the
+    processor hands the settings on at its next block). getText() and getValueForText() read
+    nothing but their argument and the index. */
+class FloatParameter : public juce::AudioProcessorParameterWithID
+{
+public:
+    /** Stores the default and pushes it through setValue() at once. The owner must outlive the
+        parameter and must already hold the parameters of the lower indices. */
+    FloatParameter (const juce::String& parameterName, int indexToUse,
+                    LumoChorusAudioProcessor* owner, float defaultValue);
+
+    float getValue() const override;
+
+    /** Stores the value, clamped to 0..1 (non-finite values are ignored and leave the parameter
+        as it was), applies this index's effect on the processor and sends the processor's change
+        message. */
+    void setValue (float newValue) override;
+
+    float getDefaultValue() const override;
+
+    /** The whole name; the length limit is ignored, because the settings are stored under it. */
+    juce::String getName (int maximumStringLength) const override;
+
+    /** Empty: the unit is part of the text. */
+    juce::String getLabel() const override;
+
+    /** 1000 for every parameter. */
+    int getNumSteps() const override;
+
+    /** The display text of a value ("0.32Hz", "50%", "Saw", "250ms", ...). */
+    juce::String getText (float value, int maximumStringLength) const override;
+
+    /** The value of a typed text, always within 0..1; texts that do not parse give the lowest
+        value of the percentage, time and frequency parameters. */
+    float getValueForText (const juce::String& text) const override;
+
+    /** The parameter's fixed index, 0 to 12. */
+    int getIndex() const noexcept { return index; }
+
+private:
+    void applyEffect (float newValue);
+
+    const float defaultValue;
+    std::atomic<float> value;
+    const int index;
+    LumoChorusAudioProcessor* const owner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatParameter)
+};

@@ -1,0 +1,503 @@
+#include "processor/LumoChorusAudioProcessor.h"
+
+#include "processor/SettingsXml.h"
+
+#include <cmath>
+
+namespace
+{
+enum ParameterIndex
+{
+    chorusFrequencyIndex = 0,
+    chorusDepthIndex,
+    chorusWaveformIndex,
+    chorusVoicesIndex,
+    chorusStereoIndex,
+    chorusInterpolationIndex,
+    chorusTailIndex,
+    envelopeSwitchIndex,
+    envelopeDestinationIndex,
+    envelopeAttackIndex,
+    envelopeReleaseIndex,
+    outputIndex,
+    dspBypassIndex
+};
+
+constexpr double fallbackSampleRate = 44100.0;
+constexpr float outputAttackMs = 300.0f;
+constexpr float outputReleaseMs = 500.0f;
+constexpr float smoothingFactor = 0.9f;
+constexpr float envelopeLevelScale = 10.0f;
+
+// Anything beyond this is no audio signal; limiting it keeps every sum in the chain far from
+// overflowing into an infinity that would stay in the delay lines and the reverb for good.
+constexpr float maxInputMagnitude = 1.0e5f;
+
+juce::Reverb::Parameters makeReverbParameters()
+{
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = 0.65f;
+    parameters.damping = 0.7f;
+    parameters.wetLevel = 0.03f;
+    parameters.dryLevel = 0.97f;
+    parameters.width = 0.3f;
+    parameters.freezeMode = 0.0f;
+    return parameters;
+}
+
+std::unique_ptr<TindralDSP::FeedbackDelay> makeTailDelay (double sampleRate)
+{
+    using Delay = TindralDSP::FeedbackDelay;
+    auto delay = std::make_unique<Delay>();
+    delay->setSampleRate (sampleRate);
+    delay->setParameter (Delay::timeIndex, 0.01f); // 0.08 s
+    delay->setParameter (Delay::feedbackIndex, 0.42f);
+    delay->setParameter (Delay::dryGainIndex, 0.7f);
+    delay->setParameter (Delay::wetGainIndex, 0.2f);
+    return delay;
+}
+
+// Non-finite samples count as silence: one NaN would otherwise stay in the delay lines and the
+// reverb's filters and silence the plug-in for good.
+void sanitiseChannels (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto x = samples[i];
+            samples[i] = std::isfinite (x) ? juce::jlimit (-maxInputMagnitude, maxInputMagnitude, x) : 0.0f;
+        }
+    }
+}
+} // namespace
+
+//==============================================================================
+void LumoChorusAudioProcessor::PendingSetting::set (float newValue) noexcept
+{
+    value.store (newValue, std::memory_order_relaxed);
+    isPending.store (true, std::memory_order_release);
+}
+
+bool LumoChorusAudioProcessor::PendingSetting::take (float& valueOut) noexcept
+{
+    if (! isPending.exchange (false, std::memory_order_acquire))
+        return false;
+
+    valueOut = value.load (std::memory_order_relaxed);
+    return true;
+}
+
+//==============================================================================
+LumoChorusAudioProcessor::LumoChorusAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    outputEnvelope.setAttack (outputAttackMs);
+    outputEnvelope.setRelease (outputReleaseMs);
+
+    // Index order matters: "Envelope Switch" and "Envelope Destination" re-apply the first two.
+    chorusFrequency = addFloatParameter ("Chorus Frequency", chorusFrequencyIndex, 0.2f);
+    chorusDepth = addFloatParameter ("Chorus Depth", chorusDepthIndex, 0.5f);
+    chorusWaveform = addFloatParameter ("Chorus Waveform", chorusWaveformIndex, 0.0f);
+    chorusVoices = addFloatParameter ("Chorus Voices", chorusVoicesIndex, 0.5f);
+    chorusStereo = addFloatParameter ("Chorus Stereo", chorusStereoIndex, 0.5f);
+    chorusInterpolation = addFloatParameter ("Chorus Interpolation", chorusInterpolationIndex, 0.0f);
+    chorusTail = addFloatParameter ("Chorus Tail", chorusTailIndex, 0.0f);
+    envelopeSwitch = addFloatParameter ("Envelope Switch", envelopeSwitchIndex, 0.0f);
+    envelopeDestination = addFloatParameter ("Envelope Destination", envelopeDestinationIndex, 0.0f);
+    envelopeAttack = addFloatParameter ("Envelope Attack", envelopeAttackIndex, 0.5f);
+    envelopeRelease = addFloatParameter ("Envelope Release", envelopeReleaseIndex, 0.5f);
+    output = addFloatParameter ("Output", outputIndex, 0.5f);
+    dspBypass = addFloatParameter ("DSP Bypass", dspBypassIndex, 0.0f);
+
+    currentPresetName = "01 Default";
+
+    // These deliberately replace what the defaults just wrote; the parameters' values reach the
+    // fields again at the next prepareToPlay().
+    currentSampleRate = fallbackSampleRate;
+    dryGain = 0.5f;
+    wetGain = 0.5f;
+    midGainTarget = 1.0f;
+    sideGainTarget = 1.0f;
+    midGain = 1.0f;
+    sideGain = 1.0f;
+    baseRate = 1.0f;
+    reapplyPending = true;
+    startupState = 0.0f;
+    envelopeLevel = 0.0f;
+
+    loadDefaultPreset();
+}
+
+LumoChorusAudioProcessor::~LumoChorusAudioProcessor() = default;
+
+FloatParameter* LumoChorusAudioProcessor::addFloatParameter (const juce::String& parameterName, int index, float defaultValue)
+{
+    auto* parameter = new FloatParameter (parameterName, index, this, defaultValue);
+    addParameter (parameter);
+    return parameter;
+}
+
+void LumoChorusAudioProcessor::loadDefaultPreset()
+{
+    // Only looks: construction must create no folders, since hosts and build tools instantiate the
+    // plug-in merely to scan it.
+    const auto folder = locations.findPresetsFolder();
+    if (folder == juce::File())
+        return;
+
+    const juce::File preset (folder.getFullPathName() + "/" + currentPresetName + PresetLocations::getPresetExtension());
+    if (preset.existsAsFile())
+        loadSettingsFile (preset.getFullPathName());
+}
+
+//==============================================================================
+const juce::String LumoChorusAudioProcessor::getName() const
+{
+    return "Quillon";
+}
+
+void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
+{
+    const auto samplesPerBlock = juce::jmax (0, estimatedSamplesPerBlock);
+    const auto rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : fallbackSampleRate;
+
+    // Everything new is built and configured here, without the lock, so a block never waits for
+    // an allocation; the lock is held only to exchange it.
+    juce::AudioBuffer<float> newDryBuffer (2, samplesPerBlock);
+    juce::AudioBuffer<float> newMonoBuffer (2, samplesPerBlock);
+    newMonoBuffer.clear();
+
+    auto newChorus = std::make_unique<TindralDSP::Chorus>();
+    newChorus->setSampleRate (rate);
+
+    const auto newReverbParameters = makeReverbParameters();
+    auto newReverb = std::make_unique<juce::Reverb>();
+    newReverb->setSampleRate (rate);
+    newReverb->setParameters (newReverbParameters);
+
+    auto newFeedbackDelay = makeTailDelay (rate);
+    auto newInputEnvelope = std::make_unique<TindralDSP::EnvelopeFollower>();
+
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        currentSampleRate = rate;
+        std::swap (dryBuffer, newDryBuffer);
+        std::swap (monoBuffer, newMonoBuffer);
+        std::swap (chorus, newChorus);
+        std::swap (reverb, newReverb);
+        reverbParameters = newReverbParameters;
+        std::swap (feedbackDelay, newFeedbackDelay);
+        std::swap (inputEnvelope, newInputEnvelope);
+        isPrepared = true;
+
+        for (auto* parameter : getParameters())
+            if (auto* floatParameter = dynamic_cast<FloatParameter*> (parameter))
+                floatParameter->setValue (floatParameter->getValue());
+
+        applyPendingSettings();
+    }
+    // The replaced objects are freed here, after the lock.
+}
+
+void LumoChorusAudioProcessor::releaseResources()
+{
+}
+
+bool LumoChorusAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto isMonoOrStereo = input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
+    return isMonoOrStereo && input == layouts.getMainOutputChannelSet();
+}
+
+//==============================================================================
+void LumoChorusAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // Hosts already hold this (re-entrant) lock around the block; taking it here as well keeps the
+    // DSP objects safe from prepareToPlay() for callers that do not.
+    const juce::ScopedLock lock (getCallbackLock());
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    if (! bypassed.load (std::memory_order_relaxed))
+    {
+        if (numInputs == 1 && buffer.getNumChannels() >= 1)
+            processMono (buffer);
+        else if (numInputs == 2 && buffer.getNumChannels() >= 2)
+            processStereo (buffer);
+    }
+
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+void LumoChorusAudioProcessor::processMono (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (monoBuffer.getNumSamples() != numSamples)
+        monoBuffer.setSize (2, numSamples, false, false, true);
+
+    monoBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
+    monoBuffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+    processStereo (monoBuffer);
+    dspUtils.copyFirstChannel (buffer, monoBuffer);
+}
+
+void LumoChorusAudioProcessor::processStereo (juce::AudioBuffer<float>& buffer) noexcept
+{
+    sanitiseChannels (buffer, 2);
+
+    if (runStartup (buffer))
+        return;
+
+    copyDry (buffer);
+    applyPendingSettings();
+    modulateOrRestore (buffer);
+
+    if (chorus != nullptr)
+        chorus->process (buffer, 2, 2);
+
+    applyWidth (buffer);
+    applyTail (buffer);
+    dspUtils.mixBuffers (buffer, dryBuffer, wetGain.load (std::memory_order_relaxed), dryGain.load (std::memory_order_relaxed));
+
+    if (isPrepared.load (std::memory_order_relaxed))
+        outputEnvelope.process (buffer);
+}
+
+bool LumoChorusAudioProcessor::runStartup (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // The first block is silenced and the second fades the unprocessed input in, so the chain's
+    // delay lines fill before anything of it is heard.
+    const auto state = startupState.load (std::memory_order_relaxed);
+    if (state == 0.0f)
+    {
+        buffer.applyGain (0.0f);
+        startupState.store (1.0f, std::memory_order_relaxed);
+        return true;
+    }
+    if (state == 1.0f)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            buffer.applyGainRamp (channel, 0, buffer.getNumSamples(), 0.0f, 1.0f);
+        startupState.store (2.0f, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
+}
+
+void LumoChorusAudioProcessor::copyDry (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (dryBuffer.getNumSamples() != numSamples)
+        dryBuffer.setSize (2, numSamples, false, false, true);
+
+    dryBuffer.clear();
+    dryBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
+    dryBuffer.copyFrom (1, 0, buffer, 1, 0, numSamples);
+}
+
+void LumoChorusAudioProcessor::modulateOrRestore (juce::AudioBuffer<float>& buffer) noexcept
+{
+    using Chorus = TindralDSP::Chorus;
+    const auto switchValue = envelopeSwitch->getValue();
+
+    if (switchValue > 0.5f && inputEnvelope != nullptr && chorus != nullptr)
+    {
+        inputEnvelope->process (buffer);
+        const auto level = envelopeLevelScale * inputEnvelope->getMeanLevel();
+        envelopeLevel = (envelopeLevel - level) * smoothingFactor + level;
+
+        // Compared in double: the float 0.2 lies just above the double 0.2 and selects the depth.
+        const auto destination = (double) envelopeDestination->getValue();
+        if (buffer.getNumSamples() < 1)
+            return;
+
+        if (destination < 0.1)
+            applyChorusSetting (Chorus::rateIndex, baseRate.load (std::memory_order_relaxed) * envelopeLevel);
+        else if (destination > 0.2 && destination < 0.4)
+            applyChorusSetting (Chorus::gainIndex, chorusDepth->getValue() * envelopeLevel);
+    }
+    else if (switchValue < 0.5f && reapplyPending.exchange (false, std::memory_order_relaxed))
+    {
+        // Puts the unmodulated rate and tap gain back. Cleared first, so that a switch change
+        // arriving meanwhile is not lost.
+        chorusFrequency->setValue (chorusFrequency->getValue());
+        chorusDepth->setValue (chorusDepth->getValue());
+        applyPendingSettings();
+    }
+}
+
+void LumoChorusAudioProcessor::applyWidth (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto midTarget = midGainTarget.load (std::memory_order_relaxed);
+    const auto sideTarget = sideGainTarget.load (std::memory_order_relaxed);
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        midGain = (midGain - midTarget) * smoothingFactor + midTarget;
+        sideGain = (sideGain - sideTarget) * smoothingFactor + sideTarget;
+        const auto mid = (left[i] + right[i]) * midGain;
+        const auto side = (right[i] - left[i]) * sideGain;
+        left[i] = mid - side;
+        right[i] = mid + side;
+    }
+}
+
+void LumoChorusAudioProcessor::applyTail (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! (chorusTail->getValue() > 0.5f) || reverb == nullptr || feedbackDelay == nullptr)
+        return;
+
+    feedbackDelay->process (buffer, 2, 2);
+    reverb->processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
+}
+
+//==============================================================================
+void LumoChorusAudioProcessor::setChorusSetting (int chorusIndex, float newValue) noexcept
+{
+    if (juce::isPositiveAndBelow (chorusIndex, numChorusSettings))
+        pendingChorusSettings[(size_t) chorusIndex].set (newValue);
+}
+
+void LumoChorusAudioProcessor::setInputEnvelopeAttackMs (float milliseconds) noexcept
+{
+    pendingAttackMs.set (milliseconds);
+}
+
+void LumoChorusAudioProcessor::setInputEnvelopeReleaseMs (float milliseconds) noexcept
+{
+    pendingReleaseMs.set (milliseconds);
+}
+
+// Callback lock held: the only place besides the modulation where the DSP objects get settings.
+// Settings made before the objects exist stay pending until prepareToPlay() installs them.
+void LumoChorusAudioProcessor::applyPendingSettings() noexcept
+{
+    if (chorus != nullptr)
+    {
+        for (int index = 0; index < numChorusSettings; ++index)
+        {
+            float newValue = 0.0f;
+            if (pendingChorusSettings[(size_t) index].take (newValue))
+                applyChorusSetting (index, newValue);
+        }
+    }
+
+    if (inputEnvelope != nullptr)
+    {
+        float milliseconds = 0.0f;
+        if (pendingAttackMs.take (milliseconds))
+            inputEnvelope->setAttack (milliseconds);
+        if (pendingReleaseMs.take (milliseconds))
+            inputEnvelope->setRelease (milliseconds);
+    }
+}
+
+void LumoChorusAudioProcessor::applyChorusSetting (int chorusIndex, float newValue) noexcept
+{
+    chorus->setParameter (chorusIndex, newValue);
+    appliedChorusSettings[(size_t) chorusIndex] = newValue;
+}
+
+//==============================================================================
+double LumoChorusAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool LumoChorusAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool LumoChorusAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* LumoChorusAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool LumoChorusAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int LumoChorusAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int LumoChorusAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void LumoChorusAudioProcessor::setCurrentProgram (int)
+{
+}
+
+const juce::String LumoChorusAudioProcessor::getProgramName (int)
+{
+    return {};
+}
+
+void LumoChorusAudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+void LumoChorusAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    SettingsXml::getState (*this, destData);
+}
+
+void LumoChorusAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    SettingsXml::setState (*this, data, sizeInBytes);
+}
+
+void LumoChorusAudioProcessor::timerCallback()
+{
+}
+
+//==============================================================================
+void LumoChorusAudioProcessor::loadSettingsFile (const juce::String& path)
+{
+    SettingsXml::loadFile (*this, juce::File (path));
+}
+
+juce::Result LumoChorusAudioProcessor::saveSettingsFile (const juce::File& file)
+{
+    return SettingsXml::saveFile (*this, file);
+}
+
+bool LumoChorusAudioProcessor::isBypassed() const
+{
+    return bypassed.load (std::memory_order_relaxed);
+}
+
+TindralDSP::EnvelopeFollower* LumoChorusAudioProcessor::getOutputEnvelope()
+{
+    const auto hasRun = startupState.load (std::memory_order_relaxed) >= 1.0f;
+    return hasRun && isPrepared.load (std::memory_order_relaxed) ? &outputEnvelope : nullptr;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new LumoChorusAudioProcessor();
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "dsp/Chorus.h"
+#include "dsp/DspUtils.h"
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/FeedbackDelay.h"
+#include "processor/FloatParameter.h"
+#include "processor/PresetLocations.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+/** The Quillon plug-in: a stereo chorus with an envelope-modulated rate or depth, a mid/side
+    width stage, an optional delay-and-reverb tail and a dry/wet mix.
+
+    Threads:
+    - processBlock() runs on the audio thread and holds the callback lock for the whole block.
+    - prepareToPlay() builds the new DSP objects without the lock and exchanges them with the lock
+      held, so no block ever sees an object while it is replaced.
+    - Parameters may change on any thread; their settings reach the DSP objects at the start of the
+      next block (or at the end of prepareToPlay), never from the changing thread itself.
+    - The output follower that getOutputEnvelope() hands out lives as long as the processor, and its
+      level may be read from any thread.
+    - Every parameter change sends this object's change message (asynchronously). */
+class LumoChorusAudioProcessor : public juce::AudioProcessor,
+                                 public juce::ChangeBroadcaster,
+                                 public juce::Timer
+{
+public:
+    /** Creates the 13 parameters with their defaults, then loads "01 Default" from the preset
+        folder when that file exists. Creates no folders and needs no display. */
+    LumoChorusAudioProcessor();
+    ~LumoChorusAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    /** Sample rates that are not positive finite numbers count as 44100 Hz. Allocates; call it
+        from the host's set-up thread, not while another thread is inside prepareToPlay(). */
+    void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    /** Main input and output alike, one or two channels. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Runs the effect chain on a one- or two-channel block in place (blocks with another input
+        count pass unchanged, as do all blocks while bypassed) and clears the outputs beyond the
+        input count. Allocates only when a block is longer than any before. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void timerCallback() override;
+
+    //==============================================================================
+    /** Applies the preset file at the full path; a missing or foreign file changes nothing. */
+    void loadSettingsFile (const juce::String& path);
+
+    /** Writes the current settings as a preset file, creating missing parent folders. */
+    juce::Result saveSettingsFile (const juce::File& file);
+
+    /** True while "DSP Bypass" is 0.5 or above. Any thread. */
+    bool isBypassed() const;
+
+    /** The follower of the final output, for a level meter: null until the processor has been
+        prepared and has processed its first block. The pointer stays valid for the processor's
+        whole life, and its levels may be read from any thread. */
+    TindralDSP::EnvelopeFollower* getOutputEnvelope();
+
+    //==============================================================================
+    FloatParameter* chorusFrequency = nullptr;
+    FloatParameter* chorusDepth = nullptr;
+    FloatParameter* chorusWaveform = nullptr;
+    FloatParameter* chorusVoices = nullptr;
+    FloatParameter* chorusStereo = nullptr;
+    FloatParameter* chorusInterpolation = nullptr;
+    FloatParameter* chorusTail = nullptr;
+    FloatParameter* envelopeSwitch = nullptr;
+    FloatParameter* envelopeDestination = nullptr;
+    FloatParameter* envelopeAttack = nullptr;
+    FloatParameter* envelopeRelease = nullptr;
+    FloatParameter* output = nullptr;
+    FloatParameter* dspBypass = nullptr;
+
+    /** Name, without extension, of the preset file last chosen. Message thread only. */
+    juce::String currentPresetName { "01 Default" };
+
+private:
+    friend class FloatParameter;
+    friend struct ProcessorTestAccess;
+
+    /** A setting made on any thread for a DSP object that only the block's thread touches. */
+    struct PendingSetting
+    {
+        std::atomic<float> value { 0.0f };
+        std::atomic<bool> isPending { false };
+
+        void set (float newValue) noexcept;
+        bool take (float& valueOut) noexcept;
+    };
+
+    static constexpr int numChorusSettings = 8;
+
+    FloatParameter* addFloatParameter (const juce::String& parameterName, int index, float defaultValue);
+    void loadDefaultPreset();
+
+    void setChorusSetting (int chorusIndex, float newValue) noexcept;
+    void setInputEnvelopeAttackMs (float milliseconds) noexcept;
+    void setInputEnvelopeReleaseMs (float milliseconds) noexcept;
+    void applyPendingSettings() noexcept;
+    void applyChorusSetting (int chorusIndex, float newValue) noexcept;
+
+    void processMono (juce::AudioBuffer<float>& buffer) noexcept;
+    void processStereo (juce::AudioBuffer<float>& buffer) noexcept;
+    bool runStartup (juce::AudioBuffer<float>& buffer) noexcept;
+    void copyDry (const juce::AudioBuffer<float>& buffer) noexcept;
+    void modulateOrRestore (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyWidth (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyTail (juce::AudioBuffer<float>& buffer) noexcept;
+
+    //==============================================================================
+    std::atomic<bool> bypassed { false };
+
+    std::unique_ptr<TindralDSP::EnvelopeFollower> inputEnvelope;
+    TindralDSP::EnvelopeFollower outputEnvelope;
+    float envelopeLevel = 0.0f;
+    std::atomic<float> baseRate { 1.0f };
+    std::atomic<bool> reapplyPending { true };
+
+    std::unique_ptr<TindralDSP::Chorus> chorus;
+    std::unique_ptr<juce::Reverb> reverb;
+    juce::Reverb::Parameters reverbParameters;
+    std::unique_ptr<TindralDSP::FeedbackDelay> feedbackDelay;
+
+    std::atomic<float> dryGain { 0.5f };
+    std::atomic<float> wetGain { 0.5f };
+    std::atomic<float> midGainTarget { 1.0f };
+    std::atomic<float> sideGainTarget { 1.0f };
+    float midGain = 1.0f;
+    float sideGain = 1.0f;
+
+    double currentSampleRate = 44100.0;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> monoBuffer;
+    TindralDSP::DspUtils dspUtils;
+    PresetLocations locations;
+    std::atomic<float> startupState { 0.0f };
+
+    // True once prepareToPlay() has installed the DSP objects; stands for "the objects exist".
+    std::atomic<bool> isPrepared { false };
+    std::array<PendingSetting, numChorusSettings> pendingChorusSettings;
+    PendingSetting pendingAttackMs;
+    PendingSetting pendingReleaseMs;
+    // What the chorus was last told, per setting index (block thread only).
+    std::array<float, numChorusSettings> appliedChorusSettings {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumoChorusAudioProcessor)
+};
+
+/** Creates a new processor; the caller owns it. */
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
