@@ -152,8 +152,29 @@ void BackgroundPainter::paintPanelTitles (juce::Graphics& g) const
     const auto titleFont = font (9.5f, 0.3f);
     Drawing::verticalText (g, "CHORUS", { 14.0f, panelTop + 8.0f, 16.0f, panelBottom - panelTop - 16.0f }, titleFont, Palette::title);
     Drawing::verticalText (g, "LFO", { 379.0f, panelTop + 8.0f, 14.0f, panelBottom - panelTop - 16.0f }, titleFont, Palette::title);
-    Drawing::verticalText (g, "ENVELOPE", { 538.0f, panelTop + 8.0f, 14.0f, 150.0f }, titleFont, Palette::title);
+    Drawing::verticalText (g, "ENVELOPE", { 538.0f, panelTop + 8.0f, 14.0f, panelBottom - panelTop - 16.0f }, titleFont, Palette::title);
     Drawing::verticalText (g, "MASTER", { 870.0f, panelTop + 8.0f, 16.0f, panelBottom - panelTop - 16.0f }, titleFont, Palette::title);
+
+    // Below the waveform display, the chorus emblem: a wave and its detuned copies, engraved faintly.
+    const juce::Rectangle<float> emblem (404.0f, 186.0f, 94.0f, 44.0f);
+    for (int voice = 0; voice < 3; ++voice)
+    {
+        juce::Path wave;
+        for (int i = 0; i <= 90; ++i)
+        {
+            const auto t = (float) i / 90.0f;
+            const auto cycles = 1.5f + 0.22f * (float) voice;
+            const auto envelope = std::sin (t * juce::MathConstants<float>::pi);
+            const auto y = envelope * std::sin (t * cycles * juce::MathConstants<float>::twoPi);
+            const juce::Point<float> p (emblem.getX() + emblem.getWidth() * t, emblem.getCentreY() - y * emblem.getHeight() * 0.42f);
+            if (i == 0)
+                wave.startNewSubPath (p);
+            else
+                wave.lineTo (p);
+        }
+        g.setColour ((voice == 0 ? Palette::accent : Palette::caption).withAlpha (voice == 0 ? 0.22f : 0.1f));
+        g.strokePath (wave, juce::PathStrokeType (voice == 0 ? 1.6f : 1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
 
     // Thin rules between the groups inside the chorus panel: knobs above, switches below.
     g.setColour (Palette::panelEdge.withAlpha (0.7f));
@@ -208,7 +229,7 @@ void BackgroundPainter::paintCaptions (juce::Graphics& g) const
         { besideControl (PanelLayout::attackSlider, 1.0f, 12.0f, 10.0f), "ATTACK" },
         { besideControl (PanelLayout::releaseSlider, 0.0f, 12.0f, 10.0f), "RELEASE" },
         { besideControl (PanelLayout::envelopeDestinationButton, -2.0f, 12.0f, 4.0f), "DESTINATION" },
-        { besideControl (PanelLayout::envelopeSwitchButton, -2.0f, 12.0f, 8.0f), "ENVELOPE" },
+        { besideControl (PanelLayout::envelopeSwitchButton, -2.0f, 12.0f, 8.0f), "ACTIVE" },
         { besideControl (PanelLayout::outputSlider, 2.0f, 12.0f), "OUTPUT" },
         { besideControl (PanelLayout::outputMeter, 3.0f, 12.0f, 10.0f), "LEVEL" },
     };

@@ -4,7 +4,7 @@
 
 namespace
 {
-const int sheetWidthPx = 1400;
+const int sheetWidthPx = 1460;
 const int marginPx = 16;
 const int captionHeightPx = 18;
 const int framesPerRow = 13;
@@ -99,7 +99,7 @@ juce::Image ContactSheet::render (const std::vector<GeneratedAsset>& assets) con
     for (const auto& asset : assets)
     {
         const auto size = stripGridSize (asset);
-        const auto width = juce::jmax (size.x, 150);
+        const auto width = juce::jmax (size.x, 250);
         if (x + width > sheetWidthPx - marginPx && x > marginPx)
         {
             x = marginPx;
