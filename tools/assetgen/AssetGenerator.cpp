@@ -48,7 +48,7 @@ struct KnobStyle
 void paintKnob (juce::Graphics& g, juce::Rectangle<float> frame, float proportion, const KnobStyle& style)
 {
     const auto centre = frame.getCentre();
-    const auto outerRadius = juce::jmin (frame.getWidth(), frame.getHeight()) * 0.5f - 1.5f;
+    const auto outerRadius = juce::jmin (frame.getWidth(), frame.getHeight()) * 0.5f - 2.5f; // room for the arc's glow
     const auto arcRadius = outerRadius - style.arcThicknessPx * 0.5f;
     const auto bodyRadius = arcRadius - style.arcThicknessPx * 0.5f - style.arcToBodyGapPx;
     const auto startAngle = Drawing::rotaryAngle (0.0f);
@@ -72,7 +72,7 @@ void paintKnob (juce::Graphics& g, juce::Rectangle<float> frame, float proportio
 
     if (style.withScaleDots)
     {
-        g.setColour (Palette::captionDim);
+        g.setColour (Palette::caption.withAlpha (0.45f));
         for (int dot = 0; dot <= 10; ++dot)
         {
             const auto position = Drawing::polar (centre, bodyRadius + style.arcToBodyGapPx * 0.5f, Drawing::rotaryAngle ((float) dot / 10.0f));
