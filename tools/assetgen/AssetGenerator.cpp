@@ -206,6 +206,9 @@ void AssetGenerator::addHeaderPictures (std::vector<GeneratedAsset>& assets) con
     };
     assets.push_back ({ "menuButtonImage", drawPicture (78, 20, logo), 1 });
 
+    // Shown by no control; a blank key in the header's style.
+    assets.push_back ({ "headerSpareImage", drawPicture (78, 20, [] (juce::Graphics& g, juce::Rectangle<float> a) { Drawing::key (g, a.reduced (0.5f), 4.0f, false); }), 1 });
+
     for (const auto* direction : { "previous", "next" })
     {
         const bool previous = juce::String (direction) == "previous";
@@ -434,6 +437,9 @@ void AssetGenerator::addDestinationFaces (std::vector<GeneratedAsset>& assets) c
     };
     assets.push_back ({ "destinationFrequencyImage", drawPicture (77, 17, field ("FREQUENCY")), 1 });
     assets.push_back ({ "destinationDepthImage", drawPicture (77, 17, field ("DEPTH")), 1 });
+
+    // Shown by no control: the same field with no choice in it.
+    assets.push_back ({ "destinationSpareImage", drawPicture (77, 17, field ({})), 1 });
 }
 
 void AssetGenerator::addAboutProduct (std::vector<GeneratedAsset>& assets) const
@@ -477,12 +483,4 @@ void AssetGenerator::addLockIcons (std::vector<GeneratedAsset>& assets) const
     // The unlock items show the closed padlock (what they undo), the lock items the open one.
     assets.push_back ({ "unlockRandomIcon", drawPicture (12, 12, [] (juce::Graphics& g, juce::Rectangle<float> a) { paintPadlock (g, a, false); }), 1 });
     assets.push_back ({ "lockRandomIcon", drawPicture (12, 12, [] (juce::Graphics& g, juce::Rectangle<float> a) { paintPadlock (g, a, true); }), 1 });
-
-    // Pictures no control shows; drawn in the family style of their neighbours.
-    assets.push_back ({ "headerSpareImage", drawPicture (78, 20, [] (juce::Graphics& g, juce::Rectangle<float> a) { Drawing::key (g, a.reduced (0.5f), 4.0f, false); }), 1 });
-    assets.push_back ({ "destinationSpareImage", drawPicture (77, 17, [] (juce::Graphics& g, juce::Rectangle<float> a) {
-                            Drawing::well (g, a, 3.0f);
-                            Drawing::chevronDown (g, a.withLeft (a.getRight() - 13.0f).reduced (3.0f, 5.0f), Palette::caption);
-                        }),
-                        1 });
 }
