@@ -106,6 +106,21 @@ double lightOf (const juce::Image& image)
     return light;
 }
 
+/** How much of a picture is lit in the panel's teal (a saturated blue-green), weighted by opacity. */
+double tealOf (const juce::Image& image)
+{
+    double teal = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            const auto hue = pixel.getHue();
+            if (hue > 0.40f && hue < 0.55f && pixel.getSaturation() > 0.4f && pixel.getBrightness() > 0.4f)
+                teal += (double) pixel.getFloatAlpha();
+        }
+    return teal;
+}
+
 std::uint32_t bigEndian32 (const char* bytes)
 {
     const auto* b = reinterpret_cast<const unsigned char*> (bytes);
@@ -196,6 +211,23 @@ TEST (EmbeddedImages, EveryFrameOfEveryStripIsDistinct)
         for (int a = 0; a < resource.frames; ++a)
             for (int b = a + 1; b < resource.frames; ++b)
                 EXPECT_FALSE (samePixels (frames[(size_t) a], frames[(size_t) b])) << "frames " << a << " and " << b;
+    }
+}
+
+TEST (EmbeddedImages, KnobValueArcGrowsFromFirstFrameToLast)
+{
+    // Frame 0 is the knob at its minimum: a strip stored the other way round would show every
+    // value mirrored.
+    for (const auto* name : { "frequencyKnobStrip", "depthKnobStrip", "stereoKnobStrip", "attackKnobStrip",
+                              "releaseKnobStrip", "outputKnobStrip" })
+    {
+        SCOPED_TRACE (name);
+        const auto& resource = find (name);
+        const auto strip = decode (resource);
+        ASSERT_TRUE (strip.isValid());
+
+        for (int k = 1; k < resource.frames; ++k)
+            EXPECT_GT (tealOf (frameOf (strip, resource.frames, k)), tealOf (frameOf (strip, resource.frames, k - 1))) << "frame " << k;
     }
 }
 
