@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace EditorTestSupport
+{
+/** Delivers every message already queued on the message thread (action messages, async updates,
+    X events), and those they queue in turn. */
+void dispatchPendingMessages();
+
+/** Keeps dispatching messages until the condition holds or the timeout passes; true if it held. */
+bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+
+/** Sets the modifier keys and buttons that JUCE reports as held right now while no window exists,
+    which is what the controls read when they are pressed. */
+void holdModifiers (juce::ModifierKeys modifiers);
+
+/** A mouse event for the component at its centre, as JUCE would deliver it with these modifiers. */
+juce::MouseEvent makeMouseEvent (juce::Component& target, juce::ModifierKeys modifiers, bool wasDragged = false);
+
+/** Presses, optionally drags and releases on the component through its mouse callbacks, with the
+    modifiers held throughout. */
+void click (juce::Component& target, juce::ModifierKeys modifiers, bool dragBeforeRelease = false);
+
+/** Records every action message its broadcaster sends, once dispatchPendingMessages() ran. */
+class ActionRecorder : public juce::ActionListener
+{
+public:
+    explicit ActionRecorder (juce::ActionBroadcaster& broadcasterToWatch);
+    ~ActionRecorder() override;
+
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+
+    juce::StringArray messages;
+
+private:
+    juce::ActionBroadcaster& broadcaster;
+};
+
+/** One item of a popup menu, reduced to what the user sees. */
+struct MenuLine
+{
+    int itemId = 0;
+    juce::String text;
+    bool isEnabled = true;
+    bool isSectionHeader = false;
+    bool isSeparator = false;
+    bool hasImage = false;
+
+    bool operator== (const MenuLine& other) const;
+};
+
+/** The menu's top-level items, in order. */
+std::vector<MenuLine> describeMenu (const juce::PopupMenu& menu);
+
+std::ostream& operator<< (std::ostream& stream, const MenuLine& line);
+
+/** The item ids and texts a test writes down for a menu; a header or separator has id 0. */
+MenuLine item (int itemId, const juce::String& text, bool hasImage = false, bool isEnabled = true);
+MenuLine header (const juce::String& text);
+MenuLine separator();
+} // namespace EditorTestSupport
