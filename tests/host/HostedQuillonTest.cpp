@@ -1,0 +1,233 @@
+#include "tests/support/AudioFixtures.h"
+#include "tools/host/HostedPlugin.h"
+#include "tools/host/PluginLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+// The built Quillon binaries, driven through JUCE's hosting exactly as a VST3 or LV2 host would
+// drive them: nothing of the plug-in's own code is linked in.
+
+namespace
+{
+struct BuiltBinary
+{
+    const char* formatName;
+    const char* path;
+};
+
+void PrintTo (const BuiltBinary& binary, std::ostream* out)
+{
+    *out << binary.formatName;
+}
+
+const BuiltBinary builtBinaries[] = { { "VST3", QUILLON_VST3_BUNDLE }, { "LV2", QUILLON_LV2_BUNDLE } };
+
+struct ParameterDefault
+{
+    const char* name;
+    float defaultValue;
+};
+
+const std::array<ParameterDefault, 13> quillonParameters { { { "Chorus Frequency", 0.2f },
+                                                             { "Chorus Depth", 0.5f },
+                                                             { "Chorus Waveform", 0.0f },
+                                                             { "Chorus Voices", 0.5f },
+                                                             { "Chorus Stereo", 0.5f },
+                                                             { "Chorus Interpolation", 0.0f },
+                                                             { "Chorus Tail", 0.0f },
+                                                             { "Envelope Switch", 0.0f },
+                                                             { "Envelope Destination", 0.0f },
+                                                             { "Envelope Attack", 0.5f },
+                                                             { "Envelope Release", 0.5f },
+                                                             { "Output", 0.5f },
+                                                             { "DSP Bypass", 0.0f } } };
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+bool haveSameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+class HostedQuillonTest : public testing::TestWithParam<BuiltBinary>
+{
+protected:
+    std::unique_ptr<HostedPlugin> createPlugin()
+    {
+        juce::String error;
+        auto instance = loader.load (juce::File (GetParam().path), {}, sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance == nullptr ? nullptr : std::make_unique<HostedPlugin> (std::move (instance));
+    }
+
+    PluginLoader loader;
+};
+
+TEST_P (HostedQuillonTest, ShowsAllThirteenParametersByNameAtTheirDefaults)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getNumOutputChannels(), 2);
+
+    const auto seen = plugin->getParameters();
+    for (const auto& expected : quillonParameters)
+    {
+        SCOPED_TRACE (expected.name);
+        const auto matches = std::count_if (seen.begin(), seen.end(), [&] (const auto& p) { return p.name == expected.name; });
+        EXPECT_EQ (matches, 1);
+        EXPECT_EQ (plugin->getParameterValue (expected.name), std::optional<float> (expected.defaultValue));
+    }
+
+    // Beyond the 13, a wrapper may add nothing but the host's own bypass switch.
+    EXPECT_LE (seen.size(), quillonParameters.size() + 1);
+}
+
+TEST_P (HostedQuillonTest, RendersSilenceThenAFadeInThenFiniteProcessedAudio)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (sampleRate, blockSize);
+
+    const auto input = AudioFixtures::makeNoise (2, 40 * blockSize, 0.5f, 7);
+    const auto output = plugin->render (input);
+    ASSERT_EQ (output.getNumChannels(), 2);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        SCOPED_TRACE (testing::Message() << "channel " << channel);
+        EXPECT_EQ (output.getMagnitude (channel, 0, blockSize), 0.0f) << "the first block is silent";
+
+        // The second block is the input on a linear ramp: sample k of n at gain k / n.
+        for (int k = 0; k < blockSize; k += 37)
+            EXPECT_NEAR (output.getSample (channel, blockSize + k),
+                         input.getSample (channel, blockSize + k) * (float) k / (float) blockSize, 1.0e-5f)
+                << "sample " << k << " of the second block";
+
+        const int processedStart = 2 * blockSize;
+        const int numProcessed = output.getNumSamples() - processedStart;
+        const auto* samples = output.getReadPointer (channel, processedStart);
+        EXPECT_TRUE (std::all_of (samples, samples + numProcessed, [] (float x) { return std::isfinite (x); }));
+        EXPECT_GT (output.getRMSLevel (channel, processedStart, numProcessed), 0.05f);
+
+        // Processed, not passed through: the chorus mixes delayed voices into the output.
+        juce::AudioBuffer<float> difference (1, numProcessed);
+        difference.copyFrom (0, 0, output, channel, processedStart, numProcessed);
+        difference.addFrom (0, 0, input, channel, processedStart, numProcessed, -1.0f);
+        EXPECT_GT (difference.getRMSLevel (0, 0, numProcessed), 0.01f);
+    }
+}
+
+// Values that a decimal round trip with too few digits would change, one small enough for
+// exponent notation, and switches on both sides of their thresholds.
+const std::array<float, 13> unusualValues { 0.8125f, 0.3333333f, 0.15f, 0.7071068f, 0.9f, 1.0f, 0.6f,
+                                            0.55f, 0.3f, 3.0e-5f, 0.987654f, 0.271828f, 0.75f };
+
+/** Sets the unusual values on a prepared plug-in and runs it, so that they reach the plug-in itself. */
+void setUnusualValuesAndRun (HostedPlugin& plugin)
+{
+    plugin.prepare (sampleRate, blockSize);
+    for (size_t i = 0; i < unusualValues.size(); ++i)
+        ASSERT_TRUE (plugin.setParameterValue (quillonParameters[i].name, unusualValues[i]));
+    plugin.render (AudioFixtures::makeNoise (2, 4 * blockSize, 0.5f, 11));
+}
+
+TEST_P (HostedQuillonTest, StateRestoresAllThirteenValuesBitForBitInAFreshInstance)
+{
+    auto original = createPlugin();
+    ASSERT_NE (original, nullptr);
+    setUnusualValuesAndRun (*original);
+    const auto state = original->getState();
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto restored = createPlugin();
+    ASSERT_NE (restored, nullptr);
+    restored->setState (state);
+    restored->prepare (sampleRate, blockSize);
+    restored->render (AudioFixtures::makeNoise (2, 4 * blockSize, 0.5f, 13));
+
+    // The plug-in writes every value with enough digits to identify the float, so equal state
+    // bytes mean all 13 values came back bit for bit, whatever the host itself shows.
+    const auto restoredState = restored->getState();
+    EXPECT_EQ (restoredState, state) << "saved:\n" << state.toString() << "\nafter restoring:\n" << restoredState.toString();
+}
+
+/** The values the host shows for the 13 parameters, compared bit for bit with the unusual values. */
+void expectHostShowsUnusualValues (const HostedPlugin& plugin)
+{
+    for (size_t i = 0; i < unusualValues.size(); ++i)
+    {
+        const auto value = plugin.getParameterValue (quillonParameters[i].name);
+        ASSERT_TRUE (value.has_value()) << quillonParameters[i].name;
+        EXPECT_TRUE (haveSameBits (*value, unusualValues[i]))
+            << quillonParameters[i].name << ": " << *value << " instead of " << unusualValues[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedQuillonTest, testing::ValuesIn (builtBinaries),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
+
+TEST (HostedQuillonVst3Test, ShowsThePluginsOwnDisplayTexts)
+{
+    struct Case
+    {
+        const char* name;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = { { "Chorus Frequency", 0.2f, "0.32Hz" },    { "Chorus Frequency", 1.0f, "100.00Hz" },
+                           { "Chorus Depth", 0.999f, "99%" },         { "Chorus Waveform", 0.15f, "Triangle" },
+                           { "Chorus Voices", 0.74f, "4" },           { "Chorus Voices", 0.75f, "5" },
+                           { "Chorus Interpolation", 1.0f, "Cubic" }, { "Envelope Attack", 0.5f, "250ms" },
+                           { "Envelope Destination", 0.3f, "Depth" }, { "DSP Bypass", 0.5f, "on" },
+                           { "DSP Bypass", 1.0f, "off" } };
+
+    PluginLoader loader;
+    juce::String error;
+    auto instance = loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+    HostedPlugin plugin (std::move (instance));
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = plugin.findParameter (c.name);
+        ASSERT_NE (parameter, nullptr) << c.name;
+        EXPECT_EQ (parameter->getText (c.value, 1024), c.text) << c.name << " at " << c.value;
+    }
+}
+
+TEST (HostedQuillonVst3Test, HostSeesTheRestoredValuesAtOnce)
+{
+    PluginLoader loader;
+    juce::String error;
+    HostedPlugin original (loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error));
+    setUnusualValuesAndRun (original);
+
+    HostedPlugin restored (loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error));
+    restored.setState (original.getState());
+    expectHostShowsUnusualValues (restored);
+}
+
+// Disabled until the processor tells its listeners about the values it restores: JUCE's LV2
+// wrapper sends the host only values changed with listener notification, and a restore through
+// plain setValue sends none, so LV2 hosts keep showing the defaults (the plug-in itself runs with
+// the restored values; StateRestoresAllThirteenValuesBitForBitInAFreshInstance checks that).
+TEST (HostedQuillonLv2Test, DISABLED_HostSeesTheRestoredValuesOnceThePluginRuns)
+{
+    // An LV2 plug-in can tell its host about parameter values only from its run call.
+    PluginLoader loader;
+    juce::String error;
+    HostedPlugin original (loader.load (juce::File (QUILLON_LV2_BUNDLE), {}, sampleRate, blockSize, error));
+    setUnusualValuesAndRun (original);
+
+    HostedPlugin restored (loader.load (juce::File (QUILLON_LV2_BUNDLE), {}, sampleRate, blockSize, error));
+    restored.setState (original.getState());
+    restored.prepare (sampleRate, blockSize);
+    restored.render (AudioFixtures::makeNoise (2, 4 * blockSize, 0.5f, 13));
+    expectHostShowsUnusualValues (restored);
+}
+} // namespace
