@@ -7,6 +7,7 @@ namespace TindralDSP
 namespace
 {
 constexpr float smoothingFactor = 0.9f;
+constexpr float largestSetting = 1.0e30f;
 
 // Integer settings arrive as floats; anything beyond this magnitude is just another unknown code,
 // and limiting it first keeps the conversion to int defined.
@@ -49,15 +50,19 @@ void Chorus::setParameter (int index, float value) noexcept
 
     constexpr auto relaxed = std::memory_order_relaxed;
 
+    // Far beyond any sensible setting, yet small enough that no sum or glide step can overflow
+    // into an infinity (and from there into a NaN phase that would stick).
+    const float limited = juce::jlimit (-largestSetting, largestSetting, value);
+
     switch (index)
     {
-        case baseDelayIndex: baseDelay.store (value, relaxed); break;
-        case depthIndex: depth.store (value, relaxed); break;
+        case baseDelayIndex: baseDelay.store (limited, relaxed); break;
+        case depthIndex: depth.store (limited, relaxed); break;
         case gainIndex:
-            gain[0].store (value, relaxed);
-            gain[1].store (value, relaxed);
+            gain[0].store (limited, relaxed);
+            gain[1].store (limited, relaxed);
             break;
-        case rateIndex: rate.store (value, relaxed); break;
+        case rateIndex: rate.store (limited, relaxed); break;
         case waveformIndex: waveform.store (truncateSetting (value), relaxed); break;
         case interpolationIndex: interpolation.store (truncateSetting (value), relaxed); break;
         case voicesIndex: voices.store (juce::jmin (maxVoices, truncateSetting (value)), relaxed); break;

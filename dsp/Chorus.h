@@ -43,7 +43,8 @@ public:
     void setSampleRate (double newSampleRate);
 
     /** Changes one setting (see ParameterIndex); the integer settings are truncated towards zero.
-        Unknown indices and non-finite values are ignored; the voice count is limited to maxVoices. */
+        Unknown indices and non-finite values are ignored; magnitudes beyond 1e30 are limited to it,
+        and the voice count to maxVoices. */
     void setParameter (int index, float value) noexcept;
 
     /** Processes channels 0 and 1 of the buffer in place over all its samples (channel 0 only if

@@ -405,6 +405,31 @@ TEST (Chorus, ExtremeSettingsNeverReadOutsideTheRing)
     }
 }
 
+TEST (Chorus, RateSwingingBetweenTheFloatExtremesLeavesEverythingFinite)
+{
+    // Gliding from -3e38 Hz towards +3e38 Hz would overflow into an infinite rate and a NaN phase.
+    Chorus chorus;
+    chorus.setSampleRate (44100.0);
+    juce::AudioBuffer<float> silence (2, 64);
+    silence.clear();
+    chorus.setParameter (Chorus::rateIndex, -3.0e38f);
+    chorus.process (silence, 2, 2);
+    chorus.setParameter (Chorus::rateIndex, 3.0e38f);
+    chorus.process (silence, 2, 2);
+    EXPECT_TRUE (std::isfinite (Access::smoothedRate (chorus)));
+    EXPECT_TRUE (std::isfinite (Access::phase (chorus)));
+
+    // Back at a normal rate the tap still sits within the 30..50 ms sweep.
+    chorus.setParameter (Chorus::rateIndex, 0.2f);
+    auto buffer = AudioFixtures::makeImpulse (2, 2300);
+    chorus.process (buffer, 2, 2);
+    EXPECT_TRUE (AudioFixtures::allFinite (buffer));
+    buffer.setSample (0, 0, 0.0f);
+    const int echoAt = AudioFixtures::firstIndexAbove (buffer, 0, 1.0e-3f);
+    EXPECT_GE (echoAt, 1322);
+    EXPECT_LE (echoAt, 2206);
+}
+
 TEST (Chorus, NonFiniteInputIsForgottenOnceItLeavesTheRing)
 {
     Chorus chorus;
