@@ -477,6 +477,9 @@ void LumoChorusAudioProcessor::timerCallback()
 //==============================================================================
 void LumoChorusAudioProcessor::loadSettingsFile (const juce::String& path)
 {
+    if (! juce::File::isAbsolutePath (path))
+        return;
+
     SettingsXml::loadFile (*this, juce::File (path));
 }
 
