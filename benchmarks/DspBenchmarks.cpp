@@ -1,0 +1,97 @@
+#include "dsp/Chorus.h"
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/FeedbackDelay.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSamples = 512;
+constexpr int numChannels = 2;
+
+juce::AudioBuffer<float> makeNoiseBlock()
+{
+    juce::Random random (1234);
+    juce::AudioBuffer<float> block (numChannels, blockSamples);
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < blockSamples; ++i)
+            block.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+    return block;
+}
+
+// Reports the time per sample of one channel: the block's samples times its channels.
+void countChannelSamples (benchmark::State& state)
+{
+    state.counters["per_channel_sample"] = benchmark::Counter ((double) state.iterations() * blockSamples * numChannels,
+                                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Every iteration processes a fresh copy of the same noise block, so the level never builds up.
+template <typename Process>
+void runOnBlocks (benchmark::State& state, Process&& process)
+{
+    const auto input = makeNoiseBlock();
+    juce::AudioBuffer<float> block (numChannels, blockSamples);
+
+    for (int warmUp = 0; warmUp < 200; ++warmUp)
+    {
+        block.makeCopyOf (input, true);
+        process (block);
+    }
+
+    for (auto _ : state)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::copy (block.getWritePointer (channel), input.getReadPointer (channel), blockSamples);
+
+        process (block);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+
+    countChannelSamples (state);
+}
+
+void chorus (benchmark::State& state)
+{
+    TindralDSP::Chorus effect;
+    effect.setSampleRate (sampleRate);
+    effect.setParameter (TindralDSP::Chorus::voicesIndex, (float) state.range (0));
+    effect.setParameter (TindralDSP::Chorus::interpolationIndex, (float) state.range (1));
+    effect.setParameter (TindralDSP::Chorus::waveformIndex, (float) state.range (2));
+    effect.setParameter (TindralDSP::Chorus::stereoIndex, 1.0f);
+
+    runOnBlocks (state, [&] (auto& block) { effect.process (block, numChannels, numChannels); });
+}
+
+void feedbackDelay (benchmark::State& state)
+{
+    TindralDSP::FeedbackDelay effect;
+    effect.setSampleRate (sampleRate);
+    effect.setParameter (TindralDSP::FeedbackDelay::timeIndex, 0.01f);
+    effect.setParameter (TindralDSP::FeedbackDelay::feedbackIndex, 0.42f);
+    effect.setParameter (TindralDSP::FeedbackDelay::dryGainIndex, 0.7f);
+    effect.setParameter (TindralDSP::FeedbackDelay::wetGainIndex, 0.2f);
+
+    runOnBlocks (state, [&] (auto& block) { effect.process (block, numChannels, numChannels); });
+}
+
+void envelopeFollower (benchmark::State& state)
+{
+    TindralDSP::EnvelopeFollower follower;
+    follower.setAttack (300.0f);
+    follower.setRelease (500.0f);
+
+    runOnBlocks (state, [&] (auto& block) { follower.process (block); });
+}
+} // namespace
+
+// Arguments: voices (2 to 5), interpolation (2 linear, 3 cubic), shape (1 sine, 2 triangle, 3 square, 4 saw).
+BENCHMARK (chorus)
+    ->ArgNames ({ "voices", "interpolation", "shape" })
+    ->ArgsProduct ({ { 2, 3, 4, 5 }, { 2, 3 }, { 1, 2, 3, 4 } });
+BENCHMARK (feedbackDelay);
+BENCHMARK (envelopeFollower);
+
+BENCHMARK_MAIN();
