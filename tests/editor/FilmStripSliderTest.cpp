@@ -1,4 +1,5 @@
 #include "editor/FilmStripSlider.h"
+#include "processor/LumoChorusAudioProcessor.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,36 @@ TEST (FilmStripSlider, BubbleTextComesFromTheAttachedParameter)
 
     slider.setParameter (nullptr);
     EXPECT_EQ (slider.getTextFromValue (0.25), "0.0");
+}
+
+TEST (FilmStripSlider, BubbleShowsThePluginParametersTextsInFull)
+{
+    struct Case
+    {
+        int parameterIndex;
+        double value;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { 0, 0.2, "0.32Hz" },
+        { 0, 1.0, "100.00Hz" }, // longer than the 4 characters asked for
+        { 1, 0.999, "99%" },
+        { 4, 0.25, "25%" },
+        { 9, 0.5, "250ms" },
+        { 11, 0.5, "50%" },
+    };
+
+    LumoChorusAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        FilmStripSlider knob ({});
+        knob.setParameter (processor.getParameters()[c.parameterIndex]);
+
+        EXPECT_EQ (knob.getTextFromValue (c.value), c.expected) << "parameter " << c.parameterIndex << ", value " << c.value;
+        knob.setParameter (nullptr);
+    }
 }
 
 TEST (FilmStripSlider, AltClickReturnsToTheDoubleClickValueWithoutAMenu)

@@ -86,6 +86,10 @@ TEST (myLookAndFeel, MenusAndComboBoxUseTheEmbeddedTypefaceAtHeightTwelve)
     }
 
     EXPECT_EQ (lookAndFeel.getPopupMenuFont().getTypefacePtr(), menuFont.getTypefacePtr());
+
+    // Menu section headers draw with the bold form of the menu font; a bold face must stay itself
+    // rather than be looked up among the system's fonts.
+    EXPECT_EQ (menuFont.boldened().getTypefacePtr(), menuFont.getTypefacePtr());
 }
 
 TEST (myLookAndFeel, ValueBubblesAndMenuBarsKeepTheirOwnSizes)
