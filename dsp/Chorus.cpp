@@ -27,7 +27,8 @@ Chorus::~Chorus() = default;
 
 void Chorus::setSampleRate (double newSampleRate)
 {
-    if (! (newSampleRate > 0.0 && std::isfinite (newSampleRate)))
+    // Below 1 Hz the phase step (rate / sample rate) could overflow; such rates are host faults.
+    if (! (newSampleRate >= minSampleRate && std::isfinite (newSampleRate)))
         return;
 
     sampleRate = juce::jmin (newSampleRate, maxSampleRate);

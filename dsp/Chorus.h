@@ -38,7 +38,7 @@ public:
     ~Chorus();
 
     /** Sizes both delay lines to trunc(0.1 * rate) + 3 samples and clears them; restarts the LFO
-        phase and the ring position. A rate that is not a positive finite number is ignored; very
+        phase and the ring position. Rates below minSampleRate or not finite are ignored; very
         high rates are limited to maxSampleRate. Allocates: never call it on the audio thread. */
     void setSampleRate (double newSampleRate);
 
@@ -52,6 +52,7 @@ public:
     void process (juce::AudioSampleBuffer& buffer, int numInputChannels, int numOutputChannels) noexcept;
 
     static constexpr int maxVoices = 5;
+    static constexpr double minSampleRate = 1.0;
     static constexpr double maxSampleRate = 1536000.0;
 
 private:

@@ -461,7 +461,7 @@ TEST (Chorus, SampleRateChangesRestartTheRingAndBadRatesAreIgnored)
     chorus.setSampleRate (8000.0);
     chorus.setParameter (Chorus::depthIndex, 0.0f);
     EXPECT_EQ (Access::writePosition (chorus), 0);
-    for (double bad : { 0.0, -48000.0, (double) notANumber, (double) infinity })
+    for (double bad : { 0.0, 1.0e-300, -48000.0, (double) notANumber, (double) infinity })
         chorus.setSampleRate (bad);
     EXPECT_EQ (Access::delayLength (chorus), 803);
 
