@@ -219,55 +219,69 @@ double processCpuSeconds()
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
 
-int benchmark (PluginLoader& loader, const Options& options, std::ostream& out, std::ostream& err)
+/** Enough instances to cover a stereo track: one, or one per channel for a mono plug-in, as a
+    host would insert it. Empty when one cannot be created. */
+std::vector<std::unique_ptr<HostedPlugin>> createForStereo (PluginLoader& loader, const Options& options, std::ostream& err)
 {
-    constexpr int numChannels = 2;
     std::vector<std::unique_ptr<HostedPlugin>> plugins;
-    plugins.push_back (createConfigured (loader, options, err));
-    if (plugins.back() == nullptr)
-        return 1;
-
-    // A mono plug-in runs as one instance per channel, as a host would insert it on a stereo track.
-    const int channelsPerInstance = juce::jlimit (1, numChannels, plugins.back()->getNumInputChannels());
-    while ((int) plugins.size() * channelsPerInstance < numChannels)
+    do
     {
         plugins.push_back (createConfigured (loader, options, err));
         if (plugins.back() == nullptr)
-            return 1;
-    }
+            return {};
+    } while ((int) plugins.size() * juce::jmax (1, plugins.front()->getNumInputChannels()) < 2);
+
+    return plugins;
+}
+
+void printBenchmarkLine (const Options& options, const HostedPlugin& plugin, size_t numInstances,
+                         double cpuSecondsPerSecond, double realTimeFactor, float peak, std::ostream& out)
+{
+    const auto label = options.label.isNotEmpty() ? options.label : plugin.getInstance().getName();
+    out << std::left << std::setw (44) << label << std::right << std::fixed << std::setprecision (5)
+        << std::setw (12) << cpuSecondsPerSecond << std::setprecision (1) << std::setw (12) << realTimeFactor
+        << std::setprecision (3) << std::setw (10) << peak << "   " << numInstances << " x "
+        << plugin.getNumInputChannels() << " in";
+
+    // The settings as the plug-in shows them, to confirm that they took effect.
+    for (const auto* assignments : { &options.valuesToSet, &options.textsToSet })
+        for (const auto& name : assignments->getAllKeys())
+            out << "; " << name << " = " << plugin.findParameter (name)->getCurrentValueAsText();
+    out << std::endl;
+}
+
+int benchmark (PluginLoader& loader, const Options& options, std::ostream& out, std::ostream& err)
+{
+    const auto plugins = createForStereo (loader, options, err);
+    if (plugins.empty())
+        return 1;
 
     const auto seconds = options.seconds > 0.0 ? options.seconds : 60.0;
-    const auto noise = makeNoise (numChannels, juce::roundToInt (seconds * options.sampleRate), 0.5f);
-    std::vector<juce::AudioBuffer<float>> inputs;
+    const auto noise = makeNoise (2, juce::roundToInt (seconds * options.sampleRate), 0.5f);
+    const int channelsPerInstance = juce::jlimit (1, 2, plugins.front()->getNumInputChannels());
+
+    // Every buffer exists before the clock starts, so that only the plug-ins' work is measured.
+    std::vector<juce::AudioBuffer<float>> inputs, outputs;
     for (size_t k = 0; k < plugins.size(); ++k)
     {
         inputs.emplace_back (channelsPerInstance, noise.getNumSamples());
         for (int channel = 0; channel < channelsPerInstance; ++channel)
             inputs.back().copyFrom (channel, 0, noise, (int) k * channelsPerInstance + channel, 0, noise.getNumSamples());
+        outputs.emplace_back (juce::jmax (1, plugins[k]->getNumOutputChannels()), noise.getNumSamples());
     }
 
     const auto cpuStart = processCpuSeconds();
     const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-    float peak = 0.0f;
     for (size_t k = 0; k < plugins.size(); ++k)
-    {
-        const auto output = plugins[k]->render (inputs[k]);
-        peak = juce::jmax (peak, output.getMagnitude (0, output.getNumSamples()));
-    }
+        plugins[k]->render (inputs[k], outputs[k]);
     const auto cpuSeconds = processCpuSeconds() - cpuStart;
     const auto wallSeconds = 0.001 * (juce::Time::getMillisecondCounterHiRes() - wallStart);
 
-    const auto label = options.label.isNotEmpty() ? options.label : plugins.front()->getInstance().getName();
-    out << std::left << std::setw (44) << label << std::right << std::fixed << std::setprecision (5)
-        << std::setw (12) << cpuSeconds / seconds << std::setprecision (1) << std::setw (12) << seconds / wallSeconds
-        << std::setprecision (3) << std::setw (10) << peak << "   " << plugins.size() << " x "
-        << plugins.front()->getNumInputChannels() << " in";
+    float peak = 0.0f;
+    for (const auto& output : outputs)
+        peak = juce::jmax (peak, output.getMagnitude (0, output.getNumSamples()));
 
-    for (const auto& name : options.valuesToSet.getAllKeys())
-        out << "; " << name << " = " << plugins.front()->findParameter (name)->getCurrentValueAsText();
-    for (const auto& name : options.textsToSet.getAllKeys())
-        out << "; " << name << " = " << plugins.front()->findParameter (name)->getCurrentValueAsText();
-    out << std::endl;
+    printBenchmarkLine (options, *plugins.front(), plugins.size(), cpuSeconds / seconds, seconds / wallSeconds, peak, out);
     return 0;
 }
 } // namespace

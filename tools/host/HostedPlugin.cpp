@@ -78,12 +78,20 @@ void HostedPlugin::prepare (double sampleRate, int maxBlockSize)
 
 juce::AudioBuffer<float> HostedPlugin::render (const juce::AudioBuffer<float>& input)
 {
+    juce::AudioBuffer<float> output (juce::jmax (1, getNumOutputChannels()), input.getNumSamples());
+    render (input, output);
+    return output;
+}
+
+void HostedPlugin::render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output)
+{
     jassert (isPrepared);
+    jassert (output.getNumSamples() >= input.getNumSamples() && output.getNumChannels() >= getNumOutputChannels());
     const int numSamples = input.getNumSamples();
-    const int numInputs = getNumInputChannels();
+    const int numInputs = juce::jmin (getNumInputChannels(), input.getNumChannels());
     const int numOutputs = getNumOutputChannels();
-    juce::AudioBuffer<float> output (juce::jmax (1, numOutputs), numSamples);
-    output.clear();
+    for (int channel = numOutputs; channel < output.getNumChannels(); ++channel)
+        output.clear (channel, 0, output.getNumSamples());
 
     for (int start = 0; start < numSamples; start += blockSize)
     {
@@ -91,7 +99,7 @@ juce::AudioBuffer<float> HostedPlugin::render (const juce::AudioBuffer<float>& i
         juce::AudioBuffer<float> block (blockBuffer.getArrayOfWritePointers(), blockBuffer.getNumChannels(), length);
         block.clear();
 
-        for (int channel = 0; channel < juce::jmin (numInputs, input.getNumChannels()); ++channel)
+        for (int channel = 0; channel < numInputs; ++channel)
             block.copyFrom (channel, 0, input, channel, start, length);
 
         midi.clear();
@@ -100,8 +108,6 @@ juce::AudioBuffer<float> HostedPlugin::render (const juce::AudioBuffer<float>& i
         for (int channel = 0; channel < numOutputs; ++channel)
             output.copyFrom (channel, start, block, channel, 0, length);
     }
-
-    return output;
 }
 
 juce::MemoryBlock HostedPlugin::getState()

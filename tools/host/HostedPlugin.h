@@ -26,6 +26,7 @@ public:
     ~HostedPlugin();
 
     juce::AudioPluginInstance& getInstance() noexcept { return *instance; }
+    const juce::AudioPluginInstance& getInstance() const noexcept { return *instance; }
     int getNumInputChannels() const;
     int getNumOutputChannels() const;
 
@@ -51,6 +52,10 @@ public:
         one may be shorter) and returns the output channels, as long as the input. Input channels
         beyond the plug-in's inputs are ignored; missing ones are silent. Needs prepare() first. */
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input);
+
+    /** As above, into an output buffer of the input's length and at least the plug-in's output
+        channel count (extra channels are cleared); allocates nothing. */
+    void render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output);
 
     juce::MemoryBlock getState();
     void setState (const juce::MemoryBlock& state);
