@@ -96,8 +96,6 @@ void Chorus::processChannel (float* samples, int numSamples, int channel, int& p
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     float* line = delayLine.getWritePointer (juce::jmin (channel, delayLine.getNumChannels() - 1));
-    const float ringLength = (float) delayLength;
-    const float longestDelay = (float) (delayLength - 1);
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -132,19 +130,7 @@ void Chorus::processChannel (float* samples, int numSamples, int channel, int& p
                     continue;
 
                 const float shapePosition = std::fmod (localPhase + phaseOffset, 1.0f);
-                const float shape = shapeValue (waveformCode, shapePosition);
-                const float delaySeconds = baseDelay.load (relaxed) + depth.load (relaxed) * shape;
-                float delaySamples = (float) ((double) delaySeconds * sampleRate);
-
-                // Keeps any setting (negative, huge, NaN) inside the ring; the normal range never
-                // comes near these limits.
-                if (! (delaySamples >= 0.0f))
-                    delaySamples = 0.0f;
-                else if (delaySamples > longestDelay)
-                    delaySamples = longestDelay;
-
-                const float readPosition = std::fmod (((float) position - delaySamples) + ringLength, ringLength);
-                const float tapValue = readDelayLine (line, interpolationCode, readPosition);
+                const float tapValue = readTap (line, position, shapeValue (waveformCode, shapePosition), interpolationCode);
                 out = out + (weight * smoothedGain[channel]) * tapValue;
             }
 
@@ -161,6 +147,25 @@ void Chorus::processChannel (float* samples, int numSamples, int channel, int& p
         if (localPhase >= 1.0f)
             localPhase -= 1.0f;
     }
+}
+
+float Chorus::readTap (const float* line, int position, float shape, int interpolationCode) const noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const float ringLength = (float) delayLength;
+    const float delaySeconds = baseDelay.load (relaxed) + depth.load (relaxed) * shape;
+    float delaySamples = (float) ((double) delaySeconds * sampleRate);
+
+    // Keeps any setting (negative, huge, NaN) inside the ring; the normal range never comes near
+    // these limits.
+    if (! (delaySamples >= 0.0f))
+        delaySamples = 0.0f;
+    else if (delaySamples > ringLength - 1.0f)
+        delaySamples = ringLength - 1.0f;
+
+    // Read before this sample is written, so a delay of d samples reads the input of d samples ago.
+    const float readPosition = std::fmod (((float) position - delaySamples) + ringLength, ringLength);
+    return readDelayLine (line, interpolationCode, readPosition);
 }
 
 float Chorus::shapeValue (int waveformCode, float w) const noexcept

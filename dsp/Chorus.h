@@ -59,6 +59,7 @@ private:
     friend struct ChorusTestAccess;
 
     void processChannel (float* samples, int numSamples, int channel, int& position, float& localPhase) noexcept;
+    float readTap (const float* line, int position, float shape, int interpolationCode) const noexcept;
     float shapeValue (int waveformCode, float position) const noexcept;
     float readDelayLine (const float* line, int interpolationCode, float readPosition) const noexcept;
 
