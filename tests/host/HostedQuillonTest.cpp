@@ -200,6 +200,57 @@ TEST (HostedQuillonVst3Test, ShowsThePluginsOwnDisplayTexts)
     }
 }
 
+TEST (HostedQuillonVst3Test, TakesMonoOrStereoWithAsManyOutputsAsInputs)
+{
+    struct Case
+    {
+        juce::AudioChannelSet input, output;
+        bool isSupported;
+    };
+    const Case cases[] = { { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+                           { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+                           { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+                           { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+                           { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false } };
+
+    PluginLoader loader;
+    juce::String error;
+    HostedPlugin plugin (loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error));
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (plugin.getInstance().checkBusesLayoutSupported (layout), c.isSupported)
+            << c.input.getDescription() << " to " << c.output.getDescription();
+    }
+}
+
+TEST (HostedQuillonVst3Test, RendersMonoAfterTheStartUpBlocks)
+{
+    PluginLoader loader;
+    juce::String error;
+    HostedPlugin plugin (loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error));
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (plugin.getInstance().setBusesLayout (mono));
+    ASSERT_EQ (plugin.getNumInputChannels(), 1);
+    ASSERT_EQ (plugin.getNumOutputChannels(), 1);
+    plugin.prepare (sampleRate, blockSize);
+
+    const auto input = AudioFixtures::makeNoise (1, 20 * blockSize, 0.5f, 5);
+    const auto output = plugin.render (input);
+    ASSERT_EQ (output.getNumChannels(), 1);
+    EXPECT_EQ (output.getMagnitude (0, 0, blockSize), 0.0f);
+    EXPECT_NEAR (output.getSample (0, 2 * blockSize - 1), input.getSample (0, 2 * blockSize - 1) * (blockSize - 1.0f) / blockSize, 1.0e-5f);
+
+    const int numProcessed = output.getNumSamples() - 2 * blockSize;
+    const auto* samples = output.getReadPointer (0, 2 * blockSize);
+    EXPECT_TRUE (std::all_of (samples, samples + numProcessed, [] (float x) { return std::isfinite (x); }));
+    EXPECT_GT (output.getRMSLevel (0, 2 * blockSize, numProcessed), 0.05f);
+}
+
 TEST (HostedQuillonVst3Test, HostSeesTheRestoredValuesAtOnce)
 {
     PluginLoader loader;
