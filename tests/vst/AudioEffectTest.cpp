@@ -32,7 +32,7 @@ bool isPointerSlot (std::size_t offset)
 }
 
 /** Drives a ProbeEffect through its block, as a host does. */
-class DispatcherFixture : public testing::Test
+class AudioEffectDispatcher : public testing::Test
 {
 protected:
     VstIntPtr dispatch (VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
@@ -41,7 +41,7 @@ protected:
         return e->dispatcher (e, opcode, index, value, ptr, opt);
     }
 
-    ~DispatcherFixture() override
+    ~AudioEffectDispatcher() override
     {
         if (effect != nullptr)
             dispatch (effClose);
@@ -188,7 +188,7 @@ TEST (AudioEffect, BaseDispatcherAnswersNothingAboveItsTable)
 }
 
 //==============================================================================
-TEST_F (DispatcherFixture, CoreOpcodesReachTheirOperations)
+TEST_F (AudioEffectDispatcher, CoreOpcodesReachTheirOperations)
 {
     const VstIntPtr high = VstIntPtr (1) << 40;
     const VstIntPtr wrapsToFive = -(VstIntPtr (1) << 32) + 5;
@@ -247,7 +247,7 @@ TEST_F (DispatcherFixture, CoreOpcodesReachTheirOperations)
     EXPECT_EQ (effect->currentProgramField(), 4);
 }
 
-TEST_F (DispatcherFixture, EditorOpcodesReachAnInstalledEditor)
+TEST_F (AudioEffectDispatcher, EditorOpcodesReachAnInstalledEditor)
 {
     auto* editor = new ProbeEditor (log, editorDeletions);
     effect->installEditor (editor);
@@ -278,7 +278,7 @@ TEST_F (DispatcherFixture, EditorOpcodesReachAnInstalledEditor)
     EXPECT_EQ (dispatch (effEditOpen, 0, 0, CallLog::marker), 0);
 }
 
-TEST_F (DispatcherFixture, CloseDeletesTheInstanceAndItsEditorOnce)
+TEST_F (AudioEffectDispatcher, CloseDeletesTheInstanceAndItsEditorOnce)
 {
     effect->installEditor (new ProbeEditor (log, editorDeletions));
 

@@ -15,7 +15,7 @@ public:
     void processReplacing (float**, float**, VstInt32) override {}
 };
 
-class ExtendedDispatcherFixture : public testing::Test
+class AudioEffectXDispatcher : public testing::Test
 {
 protected:
     VstIntPtr dispatch (AudioEffect& target, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
@@ -24,7 +24,7 @@ protected:
         return e->dispatcher (e, opcode, index, value, ptr, opt);
     }
 
-    ~ExtendedDispatcherFixture() override
+    ~AudioEffectXDispatcher() override
     {
         dispatch (*effect, effClose);
         dispatch (*defaults, effClose);
@@ -72,7 +72,7 @@ VstSpeakerArrangement* makeArrangement (VstInt32 numChannels, VstInt32 type)
 } // namespace
 
 //==============================================================================
-TEST_F (ExtendedDispatcherFixture, ExtendedOpcodesReachTheirOperations)
+TEST_F (AudioEffectXDispatcher, ExtendedOpcodesReachTheirOperations)
 {
     const auto markerValue = reinterpret_cast<VstIntPtr> (CallLog::marker);
     const VstIntPtr high = VstIntPtr (1) << 40;
@@ -143,7 +143,7 @@ TEST_F (ExtendedDispatcherFixture, ExtendedOpcodesReachTheirOperations)
     }
 }
 
-TEST_F (ExtendedDispatcherFixture, UnlistedOpcodesFallThroughToTheCoreDispatcher)
+TEST_F (AudioEffectXDispatcher, UnlistedOpcodesFallThroughToTheCoreDispatcher)
 {
     for (VstInt32 opcode : { 28, 30, 31, 32, 36, 37, 43, 46, 53, 54, 55, 57, 80, -1 })
     {
@@ -160,7 +160,7 @@ TEST_F (ExtendedDispatcherFixture, UnlistedOpcodesFallThroughToTheCoreDispatcher
     EXPECT_EQ (log.calls, std::vector<std::string> { "getParameterName(2,p)" });
 }
 
-TEST_F (ExtendedDispatcherFixture, DefaultsAnswerThatFeaturesAreUnsupported)
+TEST_F (AudioEffectXDispatcher, DefaultsAnswerThatFeaturesAreUnsupported)
 {
     EXPECT_EQ (dispatch (*defaults, effGetVstVersion), 2400);
     EXPECT_EQ (dispatch (*defaults, effGetCurrentMidiProgram, 0, 0, CallLog::marker), -1);
@@ -186,7 +186,7 @@ TEST_F (ExtendedDispatcherFixture, DefaultsAnswerThatFeaturesAreUnsupported)
     EXPECT_EQ (dispatch (*defaults, effGetSpeakerArrangement), 0);
 }
 
-TEST_F (ExtendedDispatcherFixture, FlagSettersChangeOnlyTheirOwnBits)
+TEST_F (AudioEffectXDispatcher, FlagSettersChangeOnlyTheirOwnBits)
 {
     const VstInt32 start = defaults->getAeffect()->flags;
     defaults->isSynth (true);
@@ -199,7 +199,7 @@ TEST_F (ExtendedDispatcherFixture, FlagSettersChangeOnlyTheirOwnBits)
     EXPECT_EQ (defaults->getAeffect()->flags, start | 1024 | 2048);
 }
 
-TEST_F (ExtendedDispatcherFixture, SetBlockSizeAndSampleRateStoresBoth)
+TEST_F (AudioEffectXDispatcher, SetBlockSizeAndSampleRateStoresBoth)
 {
     effect->setBlockSizeAndSampleRate (256, 96000.0f);
     EXPECT_EQ (effect->blockSizeField(), 256);
@@ -207,7 +207,7 @@ TEST_F (ExtendedDispatcherFixture, SetBlockSizeAndSampleRateStoresBoth)
 }
 
 //==============================================================================
-TEST_F (ExtendedDispatcherFixture, ResumeAsksForEventsOnlyWhenTheEffectWantsThem)
+TEST_F (AudioEffectXDispatcher, ResumeAsksForEventsOnlyWhenTheEffectWantsThem)
 {
     struct Case
     {

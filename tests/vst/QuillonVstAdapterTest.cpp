@@ -79,24 +79,24 @@ private:
 
 [[maybe_unused]] testing::Environment* const oneInstance = testing::AddGlobalTestEnvironment (new OneInstanceForTheWholeRun);
 
-class QuillonVstAdapterFixture : public testing::Test
+class QuillonVstAdapterInProcess : public testing::Test
 {
 protected:
-    QuillonVstAdapterFixture()
+    QuillonVstAdapterInProcess()
         : processor (createPluginFilter()),
           adapter (new QuillonVstAdapter (HostLog::callback, std::unique_ptr<juce::AudioProcessor> (processor)))
     {
         HostLog::take();
     }
 
-    ~QuillonVstAdapterFixture() override { closeThroughTheBlock (adapter); }
+    ~QuillonVstAdapterInProcess() override { closeThroughTheBlock (adapter); }
 
     juce::AudioProcessor* processor;
     QuillonVstAdapter* adapter;
 };
 } // namespace
 
-TEST_F (QuillonVstAdapterFixture, EditorGesturesReachTheHostAsBeginAutomateEnd)
+TEST_F (QuillonVstAdapterInProcess, EditorGesturesReachTheHostAsBeginAutomateEnd)
 {
     auto* parameter = processor->getParameters()[4];
 
@@ -113,7 +113,7 @@ TEST_F (QuillonVstAdapterFixture, EditorGesturesReachTheHostAsBeginAutomateEnd)
     EXPECT_EQ (adapter->getParameter (4), 0.75f);
 }
 
-TEST_F (QuillonVstAdapterFixture, HostAutomationIsNotEchoed)
+TEST_F (QuillonVstAdapterInProcess, HostAutomationIsNotEchoed)
 {
     AEffect* e = adapter->getAeffect();
     e->setParameter (e, 4, 0.25f);
@@ -122,7 +122,7 @@ TEST_F (QuillonVstAdapterFixture, HostAutomationIsNotEchoed)
     EXPECT_TRUE (HostLog::take().empty());
 }
 
-TEST_F (QuillonVstAdapterFixture, ProcessorChangesUpdateTheHostDisplayLater)
+TEST_F (QuillonVstAdapterInProcess, ProcessorChangesUpdateTheHostDisplayLater)
 {
     // May be called from the audio thread, so the host hears of it from the message thread.
     processor->updateHostDisplay();

@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -452,6 +454,47 @@ TEST_F (QuillonVstPlugin, InstancesAreIndependentAndCloseInAnyOrder)
     second->process (input.pointers(), outputs, 256);
     EXPECT_TRUE (allFinite (outLeft));
     EXPECT_EQ (second->close(), 1);
+}
+
+TEST_F (QuillonVstPlugin, HostThreadsMayOverlapWithProcessing)
+{
+    PluginInstance plugin (library);
+    plugin.start (48000.0f, 256);
+    AEffect* e = plugin.effect;
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> allOutputFinite { true };
+
+    std::thread audio ([&] {
+        std::vector<float> outLeft (256), outRight (256);
+        float* outputs[] = { outLeft.data(), outRight.data() };
+
+        for (int block = 0; ! stop; ++block)
+        {
+            StereoSignal input (256, block * 256);
+            e->processReplacing (e, input.pointers(), outputs, 256);
+            if (! allFinite (outLeft) || ! allFinite (outRight))
+                allOutputFinite = false;
+        }
+    });
+
+    // The host's other threads: automation, state saves and restores, display texts.
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto index = static_cast<VstInt32> (round % 13);
+        e->setParameter (e, index, static_cast<float> (round % 10) / 9.0f);
+
+        void* data = nullptr;
+        const auto size = plugin.dispatch (effGetChunk, 0, 0, &data);
+        ASSERT_GT (size, 0);
+        const std::vector<unsigned char> chunk (static_cast<const unsigned char*> (data), static_cast<const unsigned char*> (data) + size);
+        plugin.dispatch (effSetChunk, 0, static_cast<VstIntPtr> (chunk.size()), const_cast<unsigned char*> (chunk.data()));
+        plugin.text (effGetParamDisplay, index);
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (allOutputFinite);
 }
 
 TEST (QuillonVstPluginLibrary, UnloadsAndLoadsAgain)
