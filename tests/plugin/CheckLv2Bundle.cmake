@@ -1,0 +1,30 @@
+# Checks the LV2 bundle that JUCE's post-build step wrote: the manifest must name the plug-in by
+# its https URI, and every parameter must have its own stable symbol.
+# Usage: cmake -DBUNDLE=<path to Quillon.lv2> -P CheckLv2Bundle.cmake
+
+set (uri "https://lumotek.example/plugins/quillon")
+set (parameterIds
+    ChorusFrequency ChorusDepth ChorusWaveform ChorusVoices ChorusStereo ChorusInterpolation
+    ChorusTail EnvelopeSwitch EnvelopeDestination EnvelopeAttack EnvelopeRelease Output DSPBypass)
+
+foreach (file manifest.ttl dsp.ttl)
+    if (NOT EXISTS "${BUNDLE}/${file}")
+        message (FATAL_ERROR "${BUNDLE}/${file} is missing")
+    endif()
+endforeach()
+
+file (READ "${BUNDLE}/manifest.ttl" manifest)
+string (FIND "${manifest}" "<${uri}>\n\ta lv2:Plugin" position)
+if (position EQUAL -1)
+    message (FATAL_ERROR "manifest.ttl does not declare the plug-in <${uri}>:\n${manifest}")
+endif()
+
+file (READ "${BUNDLE}/dsp.ttl" description)
+foreach (id IN LISTS parameterIds)
+    string (FIND "${description}" "\nplug:${id}\n" position)
+    if (position EQUAL -1)
+        message (FATAL_ERROR "dsp.ttl has no parameter with the symbol ${id}")
+    endif()
+endforeach()
+
+message (STATUS "LV2 bundle ${BUNDLE}: URI and all parameter symbols present")
