@@ -24,6 +24,8 @@ enum ParameterIndex
 };
 
 constexpr double fallbackSampleRate = 44100.0;
+// JUCE's reverb computes its buffer sizes in int and overflows above about 1.3 MHz.
+constexpr double maxSampleRate = 768000.0;
 constexpr float outputAttackMs = 300.0f;
 constexpr float outputReleaseMs = 500.0f;
 constexpr float smoothingFactor = 0.9f;
@@ -163,7 +165,8 @@ const juce::String LumoChorusAudioProcessor::getName() const
 void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
 {
     const auto samplesPerBlock = juce::jmax (0, estimatedSamplesPerBlock);
-    const auto rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : fallbackSampleRate;
+    const auto rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? juce::jmin (sampleRate, maxSampleRate)
+                                                                     : fallbackSampleRate;
 
     // Everything new is built and configured here, without the lock, so a block never waits for
     // an allocation; the lock is held only to exchange it.

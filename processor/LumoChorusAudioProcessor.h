@@ -38,7 +38,8 @@ public:
     //==============================================================================
     const juce::String getName() const override;
 
-    /** Sample rates that are not positive finite numbers count as 44100 Hz. Allocates; call it
+    /** Sample rates that are not positive finite numbers count as 44100 Hz; rates above 768 kHz
+        count as 768 kHz. Allocates; call it
         from the host's set-up thread, not while another thread is inside prepareToPlay(). */
     void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
     void releaseResources() override;

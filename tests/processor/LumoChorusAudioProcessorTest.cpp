@@ -347,6 +347,7 @@ TEST (LumoChorusAudioProcessor, InvalidSampleRatesCountAs44100)
     for (const auto rate : { 0.0, -48000.0, (double) notANumber, (double) infinity, (double) -infinity })
         EXPECT_TRUE (identical (renderAt (rate), expected)) << rate;
     EXPECT_FALSE (identical (renderAt (48000.0), expected));
+    EXPECT_TRUE (AudioFixtures::allFinite (renderAt (1.0e12))); // limited, not allocated
 }
 
 TEST (LumoChorusAudioProcessor, CopesWithAnyBlockLengthAndNoPreparation)
