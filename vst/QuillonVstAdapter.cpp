@@ -29,9 +29,12 @@ constexpr int maxScratchSamples = 16384;
 constexpr VstPlugCategory effectCategory = static_cast<VstPlugCategory> (1);
 constexpr VstInt32 offlineProcessLevel = 4;
 
+// Writes the text and its terminator only: a host's buffer may be no longer than the nominal
+// limit, so nothing beyond the text is filled.
 void copyText (const juce::String& source, char* text, VstInt32 maxLen)
 {
-    copyBoundedText (source.toRawUTF8(), text, maxLen);
+    if (text != nullptr && maxLen >= 0)
+        source.copyToUTF8 (text, static_cast<size_t> (maxLen) + 1);
 }
 } // namespace
 
@@ -325,19 +328,17 @@ VstInt32 QuillonVstAdapter::getChunk (void** data, bool isPreset)
 
 VstInt32 QuillonVstAdapter::setChunk (void* data, VstInt32 byteSize, bool isPreset)
 {
+    if (data != nullptr && byteSize > 0)
     {
-        const juce::ScopedLock lock (chunkLock);
-        chunkMemory.reset();
+        if (isPreset)
+            processor->setCurrentProgramStateInformation (data, byteSize);
+        else
+            processor->setStateInformation (data, byteSize);
     }
 
-    if (data == nullptr || byteSize <= 0)
-        return 0;
-
-    if (isPreset)
-        processor->setCurrentProgramStateInformation (data, byteSize);
-    else
-        processor->setStateInformation (data, byteSize);
-
+    // Released only now: a host may hand back the very bytes the last getChunk() gave it.
+    const juce::ScopedLock lock (chunkLock);
+    chunkMemory.reset();
     return 0;
 }
 
@@ -350,7 +351,7 @@ bool QuillonVstAdapter::getEffectName (char* name)
 
 bool QuillonVstAdapter::getVendorString (char* text)
 {
-    copyBoundedText ("Lumotek", text, maxVendorTextLength);
+    copyText ("Lumotek", text, maxVendorTextLength);
     return text != nullptr;
 }
 

@@ -408,6 +408,37 @@ TEST_F (QuillonVstPlugin, ChunksCarryEveryParameterToAnotherInstance)
     EXPECT_EQ (source.dispatch (effGetChunk, 0, 0, nullptr), 0);
 }
 
+TEST_F (QuillonVstPlugin, AChunkMayBeHandedBackToItsOwnInstance)
+{
+    PluginInstance plugin (library);
+    plugin.effect->setParameter (plugin.effect, 1, 0.3f);
+
+    void* data = nullptr;
+    const auto size = plugin.dispatch (effGetChunk, 0, 0, &data);
+    ASSERT_GT (size, 0);
+    plugin.effect->setParameter (plugin.effect, 1, 0.9f);
+
+    EXPECT_EQ (plugin.dispatch (effSetChunk, 0, size, data), 0);
+    EXPECT_FLOAT_EQ (plugin.effect->getParameter (plugin.effect, 1), 0.3f);
+}
+
+TEST_F (QuillonVstPlugin, TextsWriteNothingPastTheirTerminator)
+{
+    PluginInstance plugin (library);
+
+    for (VstInt32 opcode : { effGetParamName, effGetParamDisplay, effGetParamLabel, effGetProgramName, effGetEffectName, effGetVendorString, effGetProductString })
+    {
+        char buffer[80];
+        std::memset (buffer, 'x', sizeof (buffer));
+        plugin.dispatch (opcode, 0, 0, buffer);
+
+        const auto length = strnlen (buffer, sizeof (buffer));
+        ASSERT_LT (length, sizeof (buffer)) << opcode;
+        for (size_t i = length + 1; i < sizeof (buffer); ++i)
+            ASSERT_EQ (buffer[i], 'x') << "opcode " << opcode << ", byte " << i;
+    }
+}
+
 TEST_F (QuillonVstPlugin, ForeignChunksChangeNothing)
 {
     PluginInstance plugin (library);
