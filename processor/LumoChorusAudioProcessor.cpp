@@ -26,6 +26,7 @@ enum ParameterIndex
 constexpr double fallbackSampleRate = 44100.0;
 // JUCE's reverb computes its buffer sizes in int and overflows above about 1.3 MHz.
 constexpr double maxSampleRate = 768000.0;
+constexpr int maxPreparedBlockSize = 1 << 18;
 constexpr float outputAttackMs = 300.0f;
 constexpr float outputReleaseMs = 500.0f;
 constexpr float smoothingFactor = 0.9f;
@@ -164,7 +165,9 @@ const juce::String LumoChorusAudioProcessor::getName() const
 
 void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
 {
-    const auto samplesPerBlock = juce::jmax (0, estimatedSamplesPerBlock);
+    // A bogus estimate must not allocate gigabytes; longer blocks, if they really come, are
+    // handled by the block path's resize.
+    const auto samplesPerBlock = juce::jlimit (0, maxPreparedBlockSize, estimatedSamplesPerBlock);
     const auto rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? juce::jmin (sampleRate, maxSampleRate)
                                                                      : fallbackSampleRate;
 

@@ -358,6 +358,8 @@ TEST (LumoChorusAudioProcessor, CopesWithAnyBlockLengthAndNoPreparation)
     EXPECT_EQ (unprepared.getOutputEnvelope(), nullptr);
 
     auto processor = makePrepared();
+    processor->prepareToPlay (sampleRate, std::numeric_limits<int>::max()); // a bogus estimate
+    processor->prepareToPlay (sampleRate, -1);
     turnEverythingOn (*processor);
     for (const int length : { 0, 1, 7, 4096, 0, 512, 33 })
     {
