@@ -10,8 +10,14 @@ namespace
 {
 constexpr VstInt32 defaultUniqueId = 0x4E6F4566; // "NoEf"
 
-VstIntPtr widened (VstInt32 result) { return static_cast<VstIntPtr> (result); }
-VstIntPtr widened (bool result) { return result ? 1 : 0; }
+VstIntPtr widened (VstInt32 result)
+{
+    return static_cast<VstIntPtr> (result);
+}
+VstIntPtr widened (bool result)
+{
+    return result ? 1 : 0;
+}
 
 AudioEffect* instanceOf (AEffect* e)
 {
@@ -69,8 +75,12 @@ VstIntPtr AudioEffect::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr va
 
     switch (static_cast<std::uint32_t> (opcode))
     {
-        case effOpen: open(); return 0;
-        case effClose: close(); return 0;
+        case effOpen:
+            open();
+            return 0;
+        case effClose:
+            close();
+            return 0;
 
         case effSetProgram:
             // The lower bound matters: the index is stored unchecked and used by subclasses.
@@ -78,14 +88,34 @@ VstIntPtr AudioEffect::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr va
                 setProgram (static_cast<VstInt32> (value));
             return 0;
 
-        case effGetProgram: return widened (getProgram());
-        case effSetProgramName: if (hasPtr) setProgramName (static_cast<char*> (ptr)); return 0;
-        case effGetProgramName: if (hasPtr) getProgramName (static_cast<char*> (ptr)); return 0;
-        case effGetParamLabel: if (hasPtr) getParameterLabel (index, static_cast<char*> (ptr)); return 0;
-        case effGetParamDisplay: if (hasPtr) getParameterDisplay (index, static_cast<char*> (ptr)); return 0;
-        case effGetParamName: if (hasPtr) getParameterName (index, static_cast<char*> (ptr)); return 0;
-        case effSetSampleRate: setSampleRate (opt); return 0;
-        case effSetBlockSize: setBlockSize (static_cast<VstInt32> (value)); return 0;
+        case effGetProgram:
+            return widened (getProgram());
+        case effSetProgramName:
+            if (hasPtr)
+                setProgramName (static_cast<char*> (ptr));
+            return 0;
+        case effGetProgramName:
+            if (hasPtr)
+                getProgramName (static_cast<char*> (ptr));
+            return 0;
+        case effGetParamLabel:
+            if (hasPtr)
+                getParameterLabel (index, static_cast<char*> (ptr));
+            return 0;
+        case effGetParamDisplay:
+            if (hasPtr)
+                getParameterDisplay (index, static_cast<char*> (ptr));
+            return 0;
+        case effGetParamName:
+            if (hasPtr)
+                getParameterName (index, static_cast<char*> (ptr));
+            return 0;
+        case effSetSampleRate:
+            setSampleRate (opt);
+            return 0;
+        case effSetBlockSize:
+            setBlockSize (static_cast<VstInt32> (value));
+            return 0;
 
         case effMainsChanged:
             if (value != 0)
@@ -97,13 +127,24 @@ VstIntPtr AudioEffect::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effEditGetRect:
             return (editor != nullptr && hasPtr) ? widened (editor->getRect (static_cast<ERect**> (ptr))) : 0;
 
-        case effEditOpen: return editor != nullptr ? widened (editor->open (ptr)) : 0;
-        case effEditClose: if (editor != nullptr) editor->close(); return 0;
-        case effEditIdle: if (editor != nullptr) editor->idle(); return 0;
-        case effIdentify: return kEffectIdentifyAnswer;
-        case effGetChunk: return hasPtr ? widened (getChunk (static_cast<void**> (ptr), index != 0)) : 0;
-        case effSetChunk: return widened (setChunk (ptr, static_cast<VstInt32> (value), index != 0));
-        default: return 0;
+        case effEditOpen:
+            return editor != nullptr ? widened (editor->open (ptr)) : 0;
+        case effEditClose:
+            if (editor != nullptr)
+                editor->close();
+            return 0;
+        case effEditIdle:
+            if (editor != nullptr)
+                editor->idle();
+            return 0;
+        case effIdentify:
+            return kEffectIdentifyAnswer;
+        case effGetChunk:
+            return hasPtr ? widened (getChunk (static_cast<void**> (ptr), index != 0)) : 0;
+        case effSetChunk:
+            return widened (setChunk (ptr, static_cast<VstInt32> (value), index != 0));
+        default:
+            return 0;
     }
 }
 
@@ -331,7 +372,7 @@ void AudioEffect::float2string (float value, char* text, VstInt32 maxLen)
 
     const bool isNegative = value < 0.0f;
 
-    if ((isNegative && value < -9999999.0f) || (! isNegative && static_cast<double> (value) > 99999999.0))
+    if ((isNegative && value < -9999999.0f) || (!isNegative && static_cast<double> (value) > 99999999.0))
         return copyBoundedText ("Huge!", text, maxLen);
 
     const double magnitude = std::fabs (static_cast<double> (value));

@@ -8,15 +8,24 @@
 
 namespace
 {
-VstIntPtr widened (VstInt32 result) { return static_cast<VstIntPtr> (result); }
-VstIntPtr widened (bool result) { return result ? 1 : 0; }
+VstIntPtr widened (VstInt32 result)
+{
+    return static_cast<VstIntPtr> (result);
+}
+VstIntPtr widened (bool result)
+{
+    return result ? 1 : 0;
+}
 
-char* asText (void* ptr) { return static_cast<char*> (ptr); }
+char* asText (void* ptr)
+{
+    return static_cast<char*> (ptr);
+}
 
 // The modifier byte comes from a float; only a finite value in int range converts defined.
 std::uint8_t modifierFromOption (float opt)
 {
-    if (! std::isfinite (opt) || std::fabs (opt) >= 2147483648.0f)
+    if (!std::isfinite (opt) || std::fabs (opt) >= 2147483648.0f)
         return 0;
 
     return static_cast<std::uint8_t> (static_cast<VstInt32> (opt));
@@ -35,61 +44,101 @@ VstIntPtr AudioEffectX::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr v
 
     switch (static_cast<std::uint32_t> (opcode))
     {
-        case effProcessEvents: return widened (processEvents (static_cast<VstEvents*> (ptr)));
-        case effCanBeAutomated: return widened (canParameterBeAutomated (index));
-        case effString2Parameter: return hasPtr ? widened (string2parameter (index, asText (ptr))) : 0;
-        case effGetProgramNameIndexed: return hasPtr ? widened (getProgramNameIndexed (static_cast<VstInt32> (value), index, asText (ptr))) : 0;
-        case effGetInputProperties: return widened (getInputProperties (index, static_cast<VstPinProperties*> (ptr)));
-        case effGetOutputProperties: return widened (getOutputProperties (index, static_cast<VstPinProperties*> (ptr)));
-        case effGetPlugCategory: return static_cast<VstIntPtr> (static_cast<std::uint32_t> (getPlugCategory()));
-        case effOfflineNotify: return widened (offlineNotify (static_cast<VstAudioFile*> (ptr), static_cast<VstInt32> (value), index != 0));
-        case effOfflinePrepare: return widened (offlinePrepare (static_cast<VstOfflineTask*> (ptr), static_cast<VstInt32> (value)));
-        case effOfflineRun: return widened (offlineRun (static_cast<VstOfflineTask*> (ptr), static_cast<VstInt32> (value)));
-        case effProcessVarIo: return widened (processVariableIo (static_cast<VstVariableIo*> (ptr)));
+        case effProcessEvents:
+            return widened (processEvents (static_cast<VstEvents*> (ptr)));
+        case effCanBeAutomated:
+            return widened (canParameterBeAutomated (index));
+        case effString2Parameter:
+            return hasPtr ? widened (string2parameter (index, asText (ptr))) : 0;
+        case effGetProgramNameIndexed:
+            return hasPtr ? widened (getProgramNameIndexed (static_cast<VstInt32> (value), index, asText (ptr))) : 0;
+        case effGetInputProperties:
+            return widened (getInputProperties (index, static_cast<VstPinProperties*> (ptr)));
+        case effGetOutputProperties:
+            return widened (getOutputProperties (index, static_cast<VstPinProperties*> (ptr)));
+        case effGetPlugCategory:
+            return static_cast<VstIntPtr> (static_cast<std::uint32_t> (getPlugCategory()));
+        case effOfflineNotify:
+            return widened (offlineNotify (static_cast<VstAudioFile*> (ptr), static_cast<VstInt32> (value), index != 0));
+        case effOfflinePrepare:
+            return widened (offlinePrepare (static_cast<VstOfflineTask*> (ptr), static_cast<VstInt32> (value)));
+        case effOfflineRun:
+            return widened (offlineRun (static_cast<VstOfflineTask*> (ptr), static_cast<VstInt32> (value)));
+        case effProcessVarIo:
+            return widened (processVariableIo (static_cast<VstVariableIo*> (ptr)));
 
         case effSetSpeakerArrangement:
             return widened (setSpeakerArrangement (reinterpret_cast<VstSpeakerArrangement*> (value),
                                                    static_cast<VstSpeakerArrangement*> (ptr)));
 
-        case effSetBypass: return widened (setBypass (value != 0));
-        case effGetEffectName: return hasPtr ? widened (getEffectName (asText (ptr))) : 0;
-        case effGetVendorString: return hasPtr ? widened (getVendorString (asText (ptr))) : 0;
-        case effGetProductString: return hasPtr ? widened (getProductString (asText (ptr))) : 0;
-        case effGetVendorVersion: return widened (getVendorVersion());
-        case effVendorSpecific: return vendorSpecific (index, value, ptr, opt);
-        case effCanDo: return hasPtr ? widened (canDo (asText (ptr))) : 0;
-        case effGetTailSize: return widened (getGetTailSize());
-        case effGetParameterProperties: return widened (getParameterProperties (index, static_cast<VstParameterProperties*> (ptr)));
-        case effGetVstVersion: return widened (getVstVersion());
+        case effSetBypass:
+            return widened (setBypass (value != 0));
+        case effGetEffectName:
+            return hasPtr ? widened (getEffectName (asText (ptr))) : 0;
+        case effGetVendorString:
+            return hasPtr ? widened (getVendorString (asText (ptr))) : 0;
+        case effGetProductString:
+            return hasPtr ? widened (getProductString (asText (ptr))) : 0;
+        case effGetVendorVersion:
+            return widened (getVendorVersion());
+        case effVendorSpecific:
+            return vendorSpecific (index, value, ptr, opt);
+        case effCanDo:
+            return hasPtr ? widened (canDo (asText (ptr))) : 0;
+        case effGetTailSize:
+            return widened (getGetTailSize());
+        case effGetParameterProperties:
+            return widened (getParameterProperties (index, static_cast<VstParameterProperties*> (ptr)));
+        case effGetVstVersion:
+            return widened (getVstVersion());
 
         case effEditKeyDown:
         case effEditKeyUp:
             return dispatchEditorKey (opcode, index, value, opt);
 
-        case effSetEditKnobMode: return editor != nullptr ? widened (editor->setKnobMode (static_cast<VstInt32> (value))) : 0;
-        case effGetMidiProgramName: return widened (getMidiProgramName (index, static_cast<MidiProgramName*> (ptr)));
-        case effGetCurrentMidiProgram: return widened (getCurrentMidiProgram (index, static_cast<MidiProgramName*> (ptr)));
-        case effGetMidiProgramCategory: return widened (getMidiProgramCategory (index, static_cast<MidiProgramCategory*> (ptr)));
-        case effHasMidiProgramsChanged: return widened (hasMidiProgramsChanged (index));
-        case effGetMidiKeyName: return widened (getMidiKeyName (index, static_cast<MidiKeyName*> (ptr)));
-        case effBeginSetProgram: return widened (beginSetProgram());
-        case effEndSetProgram: return widened (endSetProgram());
+        case effSetEditKnobMode:
+            return editor != nullptr ? widened (editor->setKnobMode (static_cast<VstInt32> (value))) : 0;
+        case effGetMidiProgramName:
+            return widened (getMidiProgramName (index, static_cast<MidiProgramName*> (ptr)));
+        case effGetCurrentMidiProgram:
+            return widened (getCurrentMidiProgram (index, static_cast<MidiProgramName*> (ptr)));
+        case effGetMidiProgramCategory:
+            return widened (getMidiProgramCategory (index, static_cast<MidiProgramCategory*> (ptr)));
+        case effHasMidiProgramsChanged:
+            return widened (hasMidiProgramsChanged (index));
+        case effGetMidiKeyName:
+            return widened (getMidiKeyName (index, static_cast<MidiKeyName*> (ptr)));
+        case effBeginSetProgram:
+            return widened (beginSetProgram());
+        case effEndSetProgram:
+            return widened (endSetProgram());
 
         case effGetSpeakerArrangement:
             return widened (getSpeakerArrangement (reinterpret_cast<VstSpeakerArrangement**> (value),
                                                    static_cast<VstSpeakerArrangement**> (ptr)));
 
-        case effShellGetNextPlugin: return hasPtr ? widened (getNextShellPlugin (asText (ptr))) : 0;
-        case effStartProcess: return widened (startProcess());
-        case effStopProcess: return widened (stopProcess());
-        case effSetTotalSampleToProcess: return widened (setTotalSampleToProcess (static_cast<VstInt32> (value)));
-        case effSetPanLaw: return widened (setPanLaw (static_cast<VstInt32> (value), opt));
-        case effBeginLoadBank: return widened (beginLoadBank (static_cast<VstPatchChunkInfo*> (ptr)));
-        case effBeginLoadProgram: return widened (beginLoadProgram (static_cast<VstPatchChunkInfo*> (ptr)));
-        case effSetProcessPrecision: return widened (setProcessPrecision (static_cast<VstInt32> (value)));
-        case effGetNumMidiInputChannels: return widened (getNumMidiInputChannels());
-        case effGetNumMidiOutputChannels: return widened (getNumMidiOutputChannels());
-        default: return AudioEffect::dispatcher (opcode, index, value, ptr, opt);
+        case effShellGetNextPlugin:
+            return hasPtr ? widened (getNextShellPlugin (asText (ptr))) : 0;
+        case effStartProcess:
+            return widened (startProcess());
+        case effStopProcess:
+            return widened (stopProcess());
+        case effSetTotalSampleToProcess:
+            return widened (setTotalSampleToProcess (static_cast<VstInt32> (value)));
+        case effSetPanLaw:
+            return widened (setPanLaw (static_cast<VstInt32> (value), opt));
+        case effBeginLoadBank:
+            return widened (beginLoadBank (static_cast<VstPatchChunkInfo*> (ptr)));
+        case effBeginLoadProgram:
+            return widened (beginLoadProgram (static_cast<VstPatchChunkInfo*> (ptr)));
+        case effSetProcessPrecision:
+            return widened (setProcessPrecision (static_cast<VstInt32> (value)));
+        case effGetNumMidiInputChannels:
+            return widened (getNumMidiInputChannels());
+        case effGetNumMidiOutputChannels:
+            return widened (getNumMidiOutputChannels());
+        default:
+            return AudioEffect::dispatcher (opcode, index, value, ptr, opt);
     }
 }
 
@@ -98,7 +147,7 @@ VstIntPtr AudioEffectX::dispatchEditorKey (VstInt32 opcode, VstInt32 index, VstI
     if (editor == nullptr)
         return 0;
 
-    VstKeyCode keyCode {};
+    VstKeyCode keyCode{};
     keyCode.character = index;
     keyCode.virt = static_cast<std::uint8_t> (value);
     keyCode.modifier = modifierFromOption (opt);
@@ -206,16 +255,16 @@ bool AudioEffectX::matchArrangement (VstSpeakerArrangement** to, VstSpeakerArran
     if (from == nullptr || to == nullptr)
         return false;
 
-    if (! deallocateArrangement (to))
+    if (!deallocateArrangement (to))
         return false;
 
-    if (! allocateArrangement (to, from->numChannels))
+    if (!allocateArrangement (to, from->numChannels))
         return false;
 
     (*to)->type = from->type;
 
     for (VstInt32 i = 0; i < (*to)->numChannels; ++i)
-        if (! copySpeaker (&(*to)->speakers[i], &from->speakers[i]))
+        if (!copySpeaker (&(*to)->speakers[i], &from->speakers[i]))
             return false;
 
     return true;
@@ -229,9 +278,18 @@ VstIntPtr AudioEffectX::askHostFor (VstInt32 opcode, VstInt32 index, VstIntPtr v
     return answer;
 }
 
-bool AudioEffectX::beginEdit (VstInt32 index) { return askHostFor (audioMasterBeginEdit, index) != 0; }
-bool AudioEffectX::endEdit (VstInt32 index) { return askHostFor (audioMasterEndEdit, index) != 0; }
-bool AudioEffectX::ioChanged() { return askHostFor (audioMasterIOChanged) != 0; }
+bool AudioEffectX::beginEdit (VstInt32 index)
+{
+    return askHostFor (audioMasterBeginEdit, index) != 0;
+}
+bool AudioEffectX::endEdit (VstInt32 index)
+{
+    return askHostFor (audioMasterEndEdit, index) != 0;
+}
+bool AudioEffectX::ioChanged()
+{
+    return askHostFor (audioMasterIOChanged) != 0;
+}
 
 double AudioEffectX::updateSampleRate()
 {
@@ -249,19 +307,40 @@ VstInt32 AudioEffectX::updateBlockSize()
     return blockSize;
 }
 
-VstInt32 AudioEffectX::getInputLatency() { return static_cast<VstInt32> (askHostFor (audioMasterGetInputLatency)); }
-VstInt32 AudioEffectX::getOutputLatency() { return static_cast<VstInt32> (askHostFor (audioMasterGetOutputLatency)); }
+VstInt32 AudioEffectX::getInputLatency()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterGetInputLatency));
+}
+VstInt32 AudioEffectX::getOutputLatency()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterGetOutputLatency));
+}
 
 VstTimeInfo* AudioEffectX::getTimeInfo (VstInt32 filter)
 {
     return reinterpret_cast<VstTimeInfo*> (askHostFor (audioMasterGetTime, 0, filter));
 }
 
-VstInt32 AudioEffectX::getCurrentProcessLevel() { return static_cast<VstInt32> (askHostFor (audioMasterGetCurrentProcessLevel)); }
-VstInt32 AudioEffectX::getAutomationState() { return static_cast<VstInt32> (askHostFor (audioMasterGetAutomationState)); }
-bool AudioEffectX::getHostVendorString (char* text) { return askHostFor (audioMasterGetVendorString, 0, 0, text) != 0; }
-bool AudioEffectX::getHostProductString (char* text) { return askHostFor (audioMasterGetProductString, 0, 0, text) != 0; }
-VstInt32 AudioEffectX::getHostVendorVersion() { return static_cast<VstInt32> (askHostFor (audioMasterGetVendorVersion)); }
+VstInt32 AudioEffectX::getCurrentProcessLevel()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterGetCurrentProcessLevel));
+}
+VstInt32 AudioEffectX::getAutomationState()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterGetAutomationState));
+}
+bool AudioEffectX::getHostVendorString (char* text)
+{
+    return askHostFor (audioMasterGetVendorString, 0, 0, text) != 0;
+}
+bool AudioEffectX::getHostProductString (char* text)
+{
+    return askHostFor (audioMasterGetProductString, 0, 0, text) != 0;
+}
+VstInt32 AudioEffectX::getHostVendorVersion()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterGetVendorVersion));
+}
 
 VstIntPtr AudioEffectX::hostVendorSpecific (VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
@@ -274,10 +353,22 @@ VstInt32 AudioEffectX::canHostDo (char* text)
     return askHostFor (audioMasterCanDo, 0, 0, text) == 1 ? 1 : 0;
 }
 
-VstInt32 AudioEffectX::getHostLanguage() { return static_cast<VstInt32> (askHostFor (audioMasterGetLanguage)); }
-void* AudioEffectX::getDirectory() { return reinterpret_cast<void*> (askHostFor (audioMasterGetDirectory)); }
-bool AudioEffectX::updateDisplay() { return askHostFor (audioMasterUpdateDisplay) != 0; }
-bool AudioEffectX::sizeWindow (VstInt32 width, VstInt32 height) { return askHostFor (audioMasterSizeWindow, width, height) != 0; }
+VstInt32 AudioEffectX::getHostLanguage()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterGetLanguage));
+}
+void* AudioEffectX::getDirectory()
+{
+    return reinterpret_cast<void*> (askHostFor (audioMasterGetDirectory));
+}
+bool AudioEffectX::updateDisplay()
+{
+    return askHostFor (audioMasterUpdateDisplay) != 0;
+}
+bool AudioEffectX::sizeWindow (VstInt32 width, VstInt32 height)
+{
+    return askHostFor (audioMasterSizeWindow, width, height) != 0;
+}
 
 bool AudioEffectX::openFileSelector (VstFileSelect* select)
 {
@@ -306,17 +397,50 @@ bool AudioEffectX::offlineStart (VstAudioFile* files, VstInt32 numAudioFiles, Vs
     return askHostFor (audioMasterOfflineStart, numNewAudioFiles, numAudioFiles, files) != 0;
 }
 
-VstInt32 AudioEffectX::offlineGetCurrentPass() { return askHostFor (audioMasterOfflineGetCurrentPass) != 0 ? 1 : 0; }
-VstInt32 AudioEffectX::offlineGetCurrentMetaPass() { return askHostFor (audioMasterOfflineGetCurrentMetaPass) != 0 ? 1 : 0; }
-void AudioEffectX::wantEvents (VstInt32 filter) { askHostFor (audioMasterWantMidi, 0, filter); }
-VstInt32 AudioEffectX::tempoAt (VstInt32 pos) { return static_cast<VstInt32> (askHostFor (audioMasterTempoAt, 0, pos)); }
-VstInt32 AudioEffectX::getNumAutomatableParameters() { return static_cast<VstInt32> (askHostFor (audioMasterGetNumAutomatableParameters)); }
-VstInt32 AudioEffectX::getParameterQuantization() { return static_cast<VstInt32> (askHostFor (audioMasterGetParameterQuantization)); }
-bool AudioEffectX::needIdle() { return askHostFor (audioMasterNeedIdle) != 0; }
-AEffect* AudioEffectX::getPreviousPlug (VstInt32) { return reinterpret_cast<AEffect*> (askHostFor (audioMasterGetPreviousPlug)); }
-AEffect* AudioEffectX::getNextPlug (VstInt32) { return reinterpret_cast<AEffect*> (askHostFor (audioMasterGetNextPlug)); }
-VstInt32 AudioEffectX::willProcessReplacing() { return static_cast<VstInt32> (askHostFor (audioMasterWillReplaceOrAccumulate)); }
-void AudioEffectX::setOutputSamplerate (float outputSampleRate) { askHostFor (audioMasterSetOutputSampleRate, 0, 0, nullptr, outputSampleRate); }
+VstInt32 AudioEffectX::offlineGetCurrentPass()
+{
+    return askHostFor (audioMasterOfflineGetCurrentPass) != 0 ? 1 : 0;
+}
+VstInt32 AudioEffectX::offlineGetCurrentMetaPass()
+{
+    return askHostFor (audioMasterOfflineGetCurrentMetaPass) != 0 ? 1 : 0;
+}
+void AudioEffectX::wantEvents (VstInt32 filter)
+{
+    askHostFor (audioMasterWantMidi, 0, filter);
+}
+VstInt32 AudioEffectX::tempoAt (VstInt32 pos)
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterTempoAt, 0, pos));
+}
+VstInt32 AudioEffectX::getNumAutomatableParameters()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterGetNumAutomatableParameters));
+}
+VstInt32 AudioEffectX::getParameterQuantization()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterGetParameterQuantization));
+}
+bool AudioEffectX::needIdle()
+{
+    return askHostFor (audioMasterNeedIdle) != 0;
+}
+AEffect* AudioEffectX::getPreviousPlug (VstInt32)
+{
+    return reinterpret_cast<AEffect*> (askHostFor (audioMasterGetPreviousPlug));
+}
+AEffect* AudioEffectX::getNextPlug (VstInt32)
+{
+    return reinterpret_cast<AEffect*> (askHostFor (audioMasterGetNextPlug));
+}
+VstInt32 AudioEffectX::willProcessReplacing()
+{
+    return static_cast<VstInt32> (askHostFor (audioMasterWillReplaceOrAccumulate));
+}
+void AudioEffectX::setOutputSamplerate (float outputSampleRate)
+{
+    askHostFor (audioMasterSetOutputSampleRate, 0, 0, nullptr, outputSampleRate);
+}
 
 VstSpeakerArrangement* AudioEffectX::getInputSpeakerArrangement()
 {
@@ -328,8 +452,14 @@ VstSpeakerArrangement* AudioEffectX::getOutputSpeakerArrangement()
     return reinterpret_cast<VstSpeakerArrangement*> (askHostFor (audioMasterGetOutputSpeakerArrangement));
 }
 
-void* AudioEffectX::openWindow (VstWindow* window) { return reinterpret_cast<void*> (askHostFor (audioMasterOpenWindow, 0, 0, window)); }
-bool AudioEffectX::closeWindow (VstWindow* window) { return askHostFor (audioMasterCloseWindow, 0, 0, window) != 0; }
+void* AudioEffectX::openWindow (VstWindow* window)
+{
+    return reinterpret_cast<void*> (askHostFor (audioMasterOpenWindow, 0, 0, window));
+}
+bool AudioEffectX::closeWindow (VstWindow* window)
+{
+    return askHostFor (audioMasterCloseWindow, 0, 0, window) != 0;
+}
 
 bool AudioEffectX::getChunkFile (void* nativePath)
 {

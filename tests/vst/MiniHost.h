@@ -12,7 +12,7 @@
 #include <vector>
 
 #ifndef QUILLON_VST_PLUGIN_PATH
- #error "QUILLON_VST_PLUGIN_PATH must name the built plug-in"
+#error "QUILLON_VST_PLUGIN_PATH must name the built plug-in"
 #endif
 
 using PluginEntry = AEffect* (*) (audioMasterCallback);
@@ -36,7 +36,7 @@ public:
         if (opcode == audioMasterVersion)
             return versionAnswer;
 
-        requests.push_back ({ opcode, index, opt });
+        requests.push_back ({opcode, index, opt});
         return 0;
     }
 
@@ -71,7 +71,8 @@ private:
 class PluginLibrary
 {
 public:
-    PluginLibrary() : handle (dlopen (QUILLON_VST_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {}
+    PluginLibrary()
+        : handle (dlopen (QUILLON_VST_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {}
     ~PluginLibrary()
     {
         if (handle != nullptr)

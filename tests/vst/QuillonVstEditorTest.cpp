@@ -28,7 +28,8 @@ int ignoreXError (Display*, XErrorEvent*)
 class HostWindow
 {
 public:
-    HostWindow() : display (XOpenDisplay (nullptr))
+    HostWindow()
+        : display (XOpenDisplay (nullptr))
     {
         XSetErrorHandler (ignoreXError);
 
@@ -71,9 +72,9 @@ public:
 
         for (unsigned int i = 0; i < count; ++i)
         {
-            XWindowAttributes attributes {};
+            XWindowAttributes attributes{};
             if (XGetWindowAttributes (display, list[i], &attributes) != 0)
-                found.push_back ({ attributes.width, attributes.height, attributes.map_state == IsViewable });
+                found.push_back ({attributes.width, attributes.height, attributes.map_state == IsViewable});
         }
 
         if (list != nullptr)

@@ -31,7 +31,7 @@ public:
 
     static VstIntPtr callback (AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
     {
-        current->requests.push_back ({ effect, opcode, index, value, ptr, opt });
+        current->requests.push_back ({effect, opcode, index, value, ptr, opt});
 
         if (current->onRequest)
             current->onRequest (current->requests.back());
@@ -80,7 +80,8 @@ struct CallLog
 class ProbeEditor : public AEffEditor
 {
 public:
-    explicit ProbeEditor (CallLog& logToUse, int& deletionsToCount) : log (logToUse), deletions (deletionsToCount) {}
+    explicit ProbeEditor (CallLog& logToUse, int& deletionsToCount)
+        : log (logToUse), deletions (deletionsToCount) {}
     ~ProbeEditor() override { ++deletions; }
 
     bool getRect (ERect** rect) override
