@@ -37,6 +37,11 @@ bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs)
     }
 }
 
+void keepDispatchingFor (int milliseconds)
+{
+    dispatchUntil ([] { return false; }, milliseconds);
+}
+
 void holdModifiers (juce::ModifierKeys modifiers)
 {
     juce::ModifierKeys::currentModifiers = modifiers;

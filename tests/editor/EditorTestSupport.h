@@ -12,6 +12,9 @@ void dispatchPendingMessages();
 /** Keeps dispatching messages until the condition holds or the timeout passes; true if it held. */
 bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
 
+/** Keeps dispatching messages for the given time, for behaviour that JUCE times itself. */
+void keepDispatchingFor (int milliseconds);
+
 /** Sets the modifier keys and buttons that JUCE reports as held right now while no window exists,
     which is what the controls read when they are pressed. */
 void holdModifiers (juce::ModifierKeys modifiers);

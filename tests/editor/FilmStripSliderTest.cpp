@@ -1,59 +1,15 @@
 #include "editor/FilmStripSlider.h"
 #include "processor/LumoChorusAudioProcessor.h"
+#include "tests/editor/ControlFixtures.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
+using namespace ControlFixtures;
 using namespace EditorTestSupport;
 
 namespace
 {
-/** A slider whose menus are answered by the test instead of the user. */
-class AnsweredFilmStripSlider : public FilmStripSlider
-{
-public:
-    AnsweredFilmStripSlider() : FilmStripSlider ({}) {}
-
-    struct LaunchedMenu
-    {
-        juce::PopupMenu menu;
-        std::function<void (int)> onChosen;
-    };
-
-    std::vector<LaunchedMenu> launchedMenus;
-
-    /** Opens the menu that a right-click gives right now and returns what it shows. */
-    std::vector<MenuLine> openMenu()
-    {
-        click (*this, juce::ModifierKeys::rightButtonModifier);
-        return launchedMenus.empty() ? std::vector<MenuLine>() : describeMenu (launchedMenus.back().menu);
-    }
-
-    void choose (int itemId) { launchedMenus.back().onChosen (itemId); }
-
-protected:
-    void launchMenu (juce::PopupMenu menu, std::function<void (int)> onChosen) override
-    {
-        launchedMenus.push_back ({ std::move (menu), std::move (onChosen) });
-    }
-};
-
-// Frame k of these strips is a solid colour whose red channel is k, so a painted pixel names its frame.
-juce::Image makeColourCodedStrip (int numFrames, int frameWidth, int frameHeight, bool horizontal)
-{
-    juce::Image strip (juce::Image::ARGB, horizontal ? frameWidth * numFrames : frameWidth,
-                       horizontal ? frameHeight : frameHeight * numFrames, true);
-    juce::Graphics g (strip);
-
-    for (int frame = 0; frame < numFrames; ++frame)
-    {
-        g.setColour (juce::Colour ((juce::uint8) frame, 200, 100));
-        g.fillRect (horizontal ? frame * frameWidth : 0, horizontal ? 0 : frame * frameHeight, frameWidth, frameHeight);
-    }
-
-    return strip;
-}
-
 juce::Image paintSlider (FilmStripSlider& slider)
 {
     juce::Image canvas (juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
@@ -95,25 +51,6 @@ public:
     mutable int lastMaximumLength = -1;
 };
 
-struct DragCounter : juce::Slider::Listener
-{
-    void sliderValueChanged (juce::Slider*) override { ++valueChanges; }
-    void sliderDragStarted (juce::Slider*) override { ++dragStarts; }
-
-    int valueChanges = 0;
-    int dragStarts = 0;
-};
-
-/** A knob as the editor sets one up: 0 to 1 in steps of 0.01, 0.5 on double-click, at 0.3. */
-void setUpLikeAKnob (FilmStripSlider& slider)
-{
-    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    slider.setBounds (69, 51, 70, 67);
-    slider.setRange (0.0, 1.0, 0.01);
-    slider.setValue (0.3, juce::dontSendNotification);
-    slider.setDoubleClickReturnValue (true, 0.5);
-}
 } // namespace
 
 TEST (FilmStripSlider, ShowsTheFrameOfTheValueTruncatedNeverRounded)

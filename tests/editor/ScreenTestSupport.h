@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/editor/XTestDriver.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
+
+/** A real top-level window showing one control, on the X display of the running test. */
+class ControlWindow : public juce::Component
+{
+public:
+    /** Shows the control (not owned; it must outlive the window) at the bounds given. */
+    ControlWindow (juce::Component& control, juce::Rectangle<int> controlBounds);
+    ~ControlWindow() override;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::Component& control;
+};
+
+/** Base of the fixtures for tests with real windows and real input. Every test suite whose name
+    ends in "OnScreen" runs on an X server of its process's own (see ScreenTestSupport.cpp). */
+class OnScreen : public testing::Test
+{
+protected:
+    void SetUp() override;
+
+    /** Moves the pointer onto the control's centre and waits until JUCE has seen it arrive. */
+    void pointAt (juce::Component& control);
+
+    /** Presses, optionally moves by one pixel, and releases on the control, with the keys held
+        throughout, and waits until the control has had the release. */
+    void realClick (juce::Component& control, XTestDriver::Button button, std::vector<XTestDriver::Key> keys,
+                    bool moveBeforeRelease);
+
+    /** The first showing desktop window other than the one given (a popup menu), or null if none
+        appears in time. */
+    juce::Component* waitForMenuWindow (const juce::Component& besides);
+
+    /** Clicks on a menu item at this screen point, after the time JUCE's menus ignore clicks. */
+    void chooseMenuItemAt (juce::Point<int> screenPoint);
+};
