@@ -54,6 +54,7 @@ public:
 
     struct Child
     {
+        ::Window window;
         int width;
         int height;
         bool isViewable;
@@ -74,7 +75,7 @@ public:
         {
             XWindowAttributes attributes{};
             if (XGetWindowAttributes (display, list[i], &attributes) != 0)
-                found.push_back ({attributes.width, attributes.height, attributes.map_state == IsViewable});
+                found.push_back ({list[i], attributes.width, attributes.height, attributes.map_state == IsViewable});
         }
 
         if (list != nullptr)
@@ -83,20 +84,46 @@ public:
         return found;
     }
 
+    /** True when the child shows more than one colour, that is, something has been painted. */
+    bool isPainted (const Child& child) const
+    {
+        XImage* image = XGetImage (display, child.window, 0, 0, static_cast<unsigned int> (child.width),
+                                   static_cast<unsigned int> (child.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return false;
+
+        const auto first = XGetPixel (image, 0, 0);
+        bool varies = false;
+
+        for (int y = 0; y < child.height && !varies; y += 3)
+            for (int x = 0; x < child.width && !varies; x += 3)
+                varies = XGetPixel (image, x, y) != first;
+
+        XDestroyImage (image);
+        return varies;
+    }
+
     Display* display;
     ::Window window = 0;
 };
 
-/** Gives the editor time to appear: the host's idle calls are JUCE's only message pump. */
-void idleFor (PluginInstance& plugin, std::chrono::milliseconds duration)
+/** Sends the host's idle calls, JUCE's only message pump while an editor is open, until the
+    condition holds or five seconds have passed; answers whether it held. */
+template <typename Condition>
+bool idleUntil (PluginInstance& plugin, Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + duration;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
 
-    while (std::chrono::steady_clock::now() < end)
+    while (!condition())
     {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+
         plugin.dispatch (effEditIdle);
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
+
+    return true;
 }
 
 class QuillonVstEditor : public testing::Test
@@ -139,17 +166,15 @@ TEST_F (QuillonVstEditor, OpensAndClosesInsideTheHostWindow)
     {
         SCOPED_TRACE (round);
         ASSERT_EQ (plugin.dispatch (effEditOpen, 0, 0, host.asParentPointer()), 1);
-        idleFor (plugin, std::chrono::milliseconds (500));
+        ASSERT_TRUE (idleUntil (plugin, [&] { return host.children().size() == 1 && host.children()[0].isViewable; }));
 
-        const auto children = host.children();
-        ASSERT_EQ (children.size(), 1u);
-        EXPECT_EQ (children[0].width, width);
-        EXPECT_EQ (children[0].height, height);
-        EXPECT_TRUE (children[0].isViewable);
+        const auto child = host.children()[0];
+        EXPECT_EQ (child.width, width);
+        EXPECT_EQ (child.height, height);
+        EXPECT_TRUE (idleUntil (plugin, [&] { return host.isPainted (child); })) << "the editor never painted";
 
         plugin.dispatch (effEditClose);
-        idleFor (plugin, std::chrono::milliseconds (100));
-        EXPECT_TRUE (host.children().empty());
+        EXPECT_TRUE (idleUntil (plugin, [&] { return host.children().empty(); }));
     }
 }
 
@@ -157,8 +182,7 @@ TEST_F (QuillonVstEditor, ClosingThePluginWithItsEditorOpenIsSafe)
 {
     PluginInstance plugin (library);
     ASSERT_EQ (plugin.dispatch (effEditOpen, 0, 0, host.asParentPointer()), 1);
-    idleFor (plugin, std::chrono::milliseconds (200));
-    EXPECT_EQ (host.children().size(), 1u);
+    EXPECT_TRUE (idleUntil (plugin, [&] { return host.children().size() == 1; }));
 
     EXPECT_EQ (plugin.close(), 1);
     EXPECT_TRUE (host.children().empty());
@@ -181,13 +205,9 @@ TEST_F (QuillonVstEditor, TwoInstancesHaveAnEditorEach)
 
     ASSERT_EQ (first.dispatch (effEditOpen, 0, 0, host.asParentPointer()), 1);
     ASSERT_EQ (second.dispatch (effEditOpen, 0, 0, secondHost.asParentPointer()), 1);
-    idleFor (first, std::chrono::milliseconds (200));
-
-    EXPECT_EQ (host.children().size(), 1u);
-    EXPECT_EQ (secondHost.children().size(), 1u);
+    EXPECT_TRUE (idleUntil (first, [&] { return host.children().size() == 1 && secondHost.children().size() == 1; }));
 
     first.dispatch (effEditClose);
-    idleFor (second, std::chrono::milliseconds (100));
-    EXPECT_TRUE (host.children().empty());
+    EXPECT_TRUE (idleUntil (second, [&] { return host.children().empty(); }));
     EXPECT_EQ (secondHost.children().size(), 1u);
 }
