@@ -11,7 +11,9 @@ set (QUILLON_SANITIZER "" CACHE STRING "Build everything under a sanitizer: addr
 option (QUILLON_SANITIZED_TESTS "With the tests, also build and run the sanitized test trees" ON)
 
 if (QUILLON_SANITIZER STREQUAL "address")
-    add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer)
+    # fuzzer-no-link: coverage for libFuzzer in the code the fuzz targets call, JUCE included;
+    # without it the fuzzers would see only their own few lines and mutate blindly.
+    add_compile_options (-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer)
     add_link_options (-fsanitize=address,undefined)
 elseif (QUILLON_SANITIZER STREQUAL "thread")
     add_compile_options (-fsanitize=thread -fno-omit-frame-pointer)

@@ -51,20 +51,32 @@ std::vector<std::pair<int, float>> findValuesToApply (const juce::AudioProcessor
     return values;
 }
 
-// A document type definition is refused: the parser expands its entities recursively and, for a
-// text read from a file, would follow its references to other files.
-juce::Result checkTextIsSafeToParse (const char* text, size_t numBytes)
+// JUCE's XML parser steps over a multi-byte character by its first byte alone, so a malformed
+// sequence would carry it past the end of the text; only well-formed UTF-8 reaches it.
+bool isWellFormedUtf8 (const juce::uint8* text, size_t numBytes)
 {
-    if (numBytes > SettingsXml::maximumTextBytes)
-        return juce::Result::fail ("the text is too large (" + juce::String ((juce::int64) numBytes) + " bytes)");
+    for (size_t i = 0; i < numBytes;)
+    {
+        const auto lead = text[i++];
+        size_t numContinuationBytes = 0;
 
-    int markupCount = 0;
+        if (lead < 0x80)
+            continue;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            numContinuationBytes = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            numContinuationBytes = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            numContinuationBytes = 3;
+        else
+            return false;
 
-    for (size_t i = 0; i < numBytes; ++i)
-        if (text[i] == '<' && ++markupCount > SettingsXml::maximumMarkupCount)
-            return juce::Result::fail ("the text holds too much markup");
+        for (; numContinuationBytes > 0; --numContinuationBytes, ++i)
+            if (i >= numBytes || (text[i] & 0xc0) != 0x80)
+                return false;
+    }
 
-    return juce::Result::ok();
+    return true;
 }
 } // namespace
 
@@ -237,18 +249,10 @@ juce::Result SettingsXml::applyText (juce::AudioProcessor& processor, const void
     if (utf8Bytes == nullptr || numBytes == 0)
         return juce::Result::fail ("it is empty");
 
-    const auto safety = checkTextIsSafeToParse (static_cast<const char*> (utf8Bytes), numBytes);
+    if (numBytes > maximumTextBytes)
+        return juce::Result::fail ("it is too large (" + juce::String ((juce::int64) numBytes) + " bytes)");
 
-    if (safety.failed())
-        return safety;
-
-    // JUCE's UTF-8 decoder may step up to three bytes past a cut-off sequence at the end; the
-    // zeros appended here keep it inside the copy.
-    constexpr size_t paddingBytes = 4;
-    juce::HeapBlock<char> copy (numBytes + paddingBytes, true);
-    std::memcpy (copy.get(), utf8Bytes, numBytes);
-
-    auto* start = copy.get();
+    const auto* start = static_cast<const char*> (utf8Bytes);
     auto length = numBytes;
 
     if (length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
@@ -257,8 +261,17 @@ juce::Result SettingsXml::applyText (juce::AudioProcessor& processor, const void
         length -= 3;
     }
 
+    // The text ends at a zero byte, as a C string would.
+    if (const auto* zero = static_cast<const char*> (std::memchr (start, 0, length)))
+        length = (size_t) (zero - start);
+
+    if (! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (start), length))
+        return juce::Result::fail ("it is not UTF-8 text");
+
     const juce::String text (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + length));
 
+    // The parser expands the entities of a document type definition recursively and, for a file,
+    // would follow its references to other files.
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return juce::Result::fail ("it holds a document type definition");
 
@@ -267,8 +280,11 @@ juce::Result SettingsXml::applyText (juce::AudioProcessor& processor, const void
     if (! text.trimEnd().endsWithChar ('>'))
         return juce::Result::fail ("it is cut off");
 
+    // Only the outer element is read: the settings are all in its attributes, and the parser's
+    // reading of child elements recurses without a bound and loops forever on some malformed
+    // content.
     juce::XmlDocument document (text);
-    const auto element = document.getDocumentElement();
+    const auto element = document.getDocumentElement (true);
 
     if (element == nullptr)
         return juce::Result::fail ("it is not XML (" + document.getLastParseError() + ")");

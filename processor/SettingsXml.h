@@ -14,7 +14,8 @@
     Reading applies attribute i to parameter i only when its name is that parameter's name, so
     reordered, missing, unknown and surplus attributes change nothing. A value that is not a
     finite number is ignored; a finite one is limited to 0..1. Texts that are too large, cut off,
-    not XML, carry a document type definition or nest too deeply change nothing at all.
+    not well-formed UTF-8, not XML or carry a document type definition change nothing at all.
+    Only the outer element is read; whatever it contains is ignored.
 
     Every operation holds the processor's callback lock only while it reads or sets the parameter
     values; parsing, formatting and file work happen outside it. Call from any thread but the
@@ -53,8 +54,8 @@ public:
     /** Applies the element when its tag is the settings tag, ignoring letter case. */
     static juce::Result applyElement (juce::AudioProcessor& processor, const juce::XmlElement& element);
 
-    /** Parses UTF-8 text (a leading byte order mark is skipped) and applies its element.
-        The bytes need not end with a zero. */
+    /** Parses UTF-8 text (a leading byte order mark is skipped, a zero byte ends it) and applies
+        its outer element. The bytes need not end with a zero. */
     static juce::Result applyText (juce::AudioProcessor& processor, const void* utf8Bytes, size_t numBytes);
 
     /** The settings tag for this processor: its name without spaces followed by "_SETTINGS". */
@@ -70,7 +71,4 @@ public:
 
     /** Texts longer than this are refused unparsed; a settings element takes about 500 bytes. */
     static constexpr size_t maximumTextBytes = 1024 * 1024;
-
-    /** Texts with more '<' than this are refused unparsed, which bounds the parser's nesting. */
-    static constexpr int maximumMarkupCount = 256;
 };

@@ -227,12 +227,35 @@ TEST (SettingsXml, ACutOffTextChangesNothing)
     }
 }
 
+TEST (SettingsXml, WhateverTheElementContainsIsIgnored)
+{
+    std::string deepNesting = R"(<Quillon_SETTINGS ChorusFrequency="0.25">)";
+    for (int i = 0; i < 50000; ++i) // far deeper than a parser recursing per level survives
+        deepNesting += "<Quillon_SETTINGS>";
+    deepNesting += "</Quillon_SETTINGS>";
+
+    const std::pair<const char*, std::string> cases[] = {
+        { "a child, a comment and character data",
+          R"(<Quillon_SETTINGS ChorusFrequency="0.25"><Child ChorusDepth="1"/><!-- note --><![CDATA[x]]></Quillon_SETTINGS>)" },
+        { "deep nesting", deepNesting },
+        { "a processing instruction before text", R"(<Quillon_SETTINGS ChorusFrequency="0.25"><?x?>text</Quillon_SETTINGS>)" },
+        { "unclosed children", R"(<Quillon_SETTINGS ChorusFrequency="0.25"><a><b>)" },
+    };
+
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto processor = makeProcessor();
+        auto expected = defaultValues;
+        expected[0] = 0.25f;
+
+        EXPECT_TRUE (applyText (*processor, text).wasOk());
+        EXPECT_EQ (getValues (*processor), expected);
+    }
+}
+
 TEST (SettingsXml, HostileTextsAreRefusedWithoutHarm)
 {
-    std::string deepNesting;
-    for (int i = 0; i < 100000; ++i)
-        deepNesting += "<Quillon_SETTINGS>";
-
     const std::string entityBomb =
         R"(<!DOCTYPE Quillon_SETTINGS [<!ENTITY a "&a;&a;"><!ENTITY b "&a;">]><Quillon_SETTINGS ChorusFrequency="&b;"/>)";
 
@@ -245,7 +268,8 @@ TEST (SettingsXml, HostileTextsAreRefusedWithoutHarm)
         { "binary noise", std::string ("\xff\xfe\x00\x01<\x80\xc3", 7) },
         { "a zero byte ends the text", std::string ("<Quillon_SETTINGS ChorusFrequency=\"1\"\0/>", 40) },
         { "a cut-off multi-byte character", "<Quillon_SETTINGS ChorusFrequency=\"1\xf0" },
-        { "deep nesting", deepNesting },
+        { "malformed UTF-8 in the declaration", "<?\xff\xff\xff\xff xml?><Quillon_SETTINGS ChorusFrequency=\"1\"/>" },
+        { "malformed UTF-8 in a value", "<Quillon_SETTINGS ChorusFrequency=\"1\" ChorusDepth=\"\xe2\x28\xa1\"/>" },
         { "entities defined in a document type definition", entityBomb },
         { "more than a megabyte", oversized },
     };

@@ -1,6 +1,6 @@
 #include "tests/state/StateFixtures.h"
 
-#include "tests/state/SettingsTestProcessor.h"
+#include "processor/LumoChorusAudioProcessor.h"
 
 #include <sstream>
 
@@ -8,7 +8,7 @@ namespace StateFixtures
 {
 std::unique_ptr<juce::AudioProcessor> makeProcessor()
 {
-    return std::make_unique<SettingsTestProcessor>();
+    return std::make_unique<LumoChorusAudioProcessor>();
 }
 
 Values getValues (const juce::AudioProcessor& processor)
