@@ -39,7 +39,7 @@ int truncateToInt (double value)
 
 juce::String noteLengthText (int step)
 {
-    static const char* const names[] = { "BAR", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T", "1/32", "1/32T" };
+    static const char* const names[] = {"BAR", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T", "1/32", "1/32T"};
     return juce::isPositiveAndBelow (step, (int) std::size (names)) ? juce::String (names[step]) : juce::String();
 }
 
@@ -231,14 +231,22 @@ juce::String FilmStripSlider::getStatusValueText() const
 
     switch (displayType)
     {
-        case 0: return juce::String (value * 100.0) + "%";
-        case 1: return noteLengthText (truncateToInt (dspUtils.map (0.0f, 1.0f, 0.0f, 10.0f, (float) value)));
-        case 2: return centsText (value);
-        case 3: return semitonesText (value);
-        case 4: return frequencyText (value);
-        case 5: return juce::String (truncateToInt ((float) value)) + "b";
-        case 6: return juce::String (truncateToInt (dspUtils.map (0.0f, 1.0f, 1.0f, 50.0f, (float) value))) + "x";
-        default: return {};
+        case 0:
+            return juce::String (value * 100.0) + "%";
+        case 1:
+            return noteLengthText (truncateToInt (dspUtils.map (0.0f, 1.0f, 0.0f, 10.0f, (float) value)));
+        case 2:
+            return centsText (value);
+        case 3:
+            return semitonesText (value);
+        case 4:
+            return frequencyText (value);
+        case 5:
+            return juce::String (truncateToInt ((float) value)) + "b";
+        case 6:
+            return juce::String (truncateToInt (dspUtils.map (0.0f, 1.0f, 1.0f, 50.0f, (float) value))) + "x";
+        default:
+            return {};
     }
 }
 
@@ -251,8 +259,7 @@ void FilmStripSlider::launchMenu (juce::PopupMenu menu, std::function<void (int)
 void FilmStripSlider::showRandomLockMenu()
 {
     launchMenu (randomLockMenu.getMenu(),
-                [safeThis = juce::Component::SafePointer<FilmStripSlider> (this)] (int chosenItemId)
-                {
+                [safeThis = juce::Component::SafePointer<FilmStripSlider> (this)] (int chosenItemId) {
                     if (safeThis != nullptr)
                         safeThis->applyRandomLockChoice (chosenItemId);
                 });
@@ -269,8 +276,7 @@ void FilmStripSlider::applyRandomLockChoice (int chosenItemId)
 void FilmStripSlider::showLockMenus()
 {
     launchMenu (lockMenu,
-                [safeThis = juce::Component::SafePointer<FilmStripSlider> (this)] (int chosenItemId)
-                {
+                [safeThis = juce::Component::SafePointer<FilmStripSlider> (this)] (int chosenItemId) {
                     if (safeThis != nullptr)
                         safeThis->applyLockMenuChoice (chosenItemId);
                 });
@@ -283,10 +289,18 @@ void FilmStripSlider::applyLockMenuChoice (int chosenItemId)
 
     switch (chosenItemId)
     {
-        case lockRandomId: randomLockMenu.setLocked (true); break;
-        case unlockRandomId: randomLockMenu.setLocked (false); break;
-        case lockAllRandomId: sendActionMessage ("lockAll"); break;
-        case unlockAllRandomId: sendActionMessage ("unLockAll"); break;
+        case lockRandomId:
+            randomLockMenu.setLocked (true);
+            break;
+        case unlockRandomId:
+            randomLockMenu.setLocked (false);
+            break;
+        case lockAllRandomId:
+            sendActionMessage ("lockAll");
+            break;
+        case unlockAllRandomId:
+            sendActionMessage ("unLockAll");
+            break;
         case lockParameterId:
             paramLocked = true;
             sendActionMessage ("updateParamLock");
@@ -295,9 +309,14 @@ void FilmStripSlider::applyLockMenuChoice (int chosenItemId)
             paramLocked = false;
             sendActionMessage ("updateParamLock");
             break;
-        case lockAllParametersId: sendActionMessage ("lockAllParam"); break;
-        case unlockAllParametersId: sendActionMessage ("unLockAllParam"); break;
-        default: break;
+        case lockAllParametersId:
+            sendActionMessage ("lockAllParam");
+            break;
+        case unlockAllParametersId:
+            sendActionMessage ("unLockAllParam");
+            break;
+        default:
+            break;
     }
 
     rebuildLockMenus();
@@ -337,8 +356,7 @@ void FilmStripSlider::rebuildLockMenus()
 void FilmStripSlider::showMidiLearnMenu()
 {
     launchMenu (midiLearnMenu,
-                [safeThis = juce::Component::SafePointer<FilmStripSlider> (this)] (int chosenItemId)
-                {
+                [safeThis = juce::Component::SafePointer<FilmStripSlider> (this)] (int chosenItemId) {
                     if (safeThis != nullptr)
                         safeThis->applyMidiLearnChoice (chosenItemId);
                 });

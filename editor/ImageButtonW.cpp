@@ -10,7 +10,7 @@ bool isPopupClick (juce::ModifierKeys modifiers)
 {
     return modifiers.testFlags (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
 }
-}
+} // namespace
 
 ImageButtonW::ImageButtonW()
     : juce::ImageButton (juce::String()),
@@ -68,8 +68,7 @@ void ImageButtonW::launchMenu (juce::PopupMenu menu, std::function<void (int)> o
 void ImageButtonW::showRandomLockMenu()
 {
     launchMenu (randomLockMenu.getMenu(),
-                [safeThis = juce::Component::SafePointer<ImageButtonW> (this)] (int chosenItemId)
-                {
+                [safeThis = juce::Component::SafePointer<ImageButtonW> (this)] (int chosenItemId) {
                     if (safeThis != nullptr)
                         safeThis->applyRandomLockChoice (chosenItemId);
                 });

@@ -11,7 +11,7 @@ myLookAndFeel::myLookAndFeel()
     // Made once: each creation copies the whole font file into a new face, and menus ask for the
     // font once per item drawn.
     : menuTypeface (juce::Typeface::createSystemTypefaceFor (QuillonResources::menuTypefaceData,
-                                                            (size_t) QuillonResources::menuTypefaceDataSize))
+                                                             (size_t) QuillonResources::menuTypefaceDataSize))
 {
 }
 

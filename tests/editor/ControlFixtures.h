@@ -21,7 +21,8 @@ struct LaunchedMenu
 class AnsweredFilmStripSlider : public FilmStripSlider
 {
 public:
-    AnsweredFilmStripSlider() : FilmStripSlider ({}) {}
+    AnsweredFilmStripSlider()
+        : FilmStripSlider ({}) {}
 
     std::vector<LaunchedMenu> launchedMenus;
 

@@ -116,8 +116,7 @@ juce::Component* OnScreen::waitForMenuWindow (const juce::Component& besides)
 {
     juce::Component* menuWindow = nullptr;
 
-    dispatchUntil ([&]
-    {
+    dispatchUntil ([&] {
         auto& desktop = juce::Desktop::getInstance();
 
         for (int i = 0; i < desktop.getNumComponents(); ++i)
