@@ -53,18 +53,37 @@ bool haveSameBits (float a, float b)
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
-class HostedQuillonTest : public testing::TestWithParam<BuiltBinary>
+/** Creates instances of a built binary; null (with a failure recorded) when that fails. */
+class BuiltPluginFixture
 {
 protected:
-    std::unique_ptr<HostedPlugin> createPlugin()
+    std::unique_ptr<HostedPlugin> createPlugin (const char* path)
     {
         juce::String error;
-        auto instance = loader.load (juce::File (GetParam().path), {}, sampleRate, blockSize, error);
+        auto instance = loader.load (juce::File (path), {}, sampleRate, blockSize, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance == nullptr ? nullptr : std::make_unique<HostedPlugin> (std::move (instance));
     }
 
     PluginLoader loader;
+};
+
+class HostedQuillonTest : public testing::TestWithParam<BuiltBinary>, protected BuiltPluginFixture
+{
+protected:
+    std::unique_ptr<HostedPlugin> createPlugin() { return BuiltPluginFixture::createPlugin (GetParam().path); }
+};
+
+class HostedQuillonVst3Test : public testing::Test, protected BuiltPluginFixture
+{
+protected:
+    std::unique_ptr<HostedPlugin> createPlugin() { return BuiltPluginFixture::createPlugin (QUILLON_VST3_BUNDLE); }
+};
+
+class HostedQuillonLv2Test : public testing::Test, protected BuiltPluginFixture
+{
+protected:
+    std::unique_ptr<HostedPlugin> createPlugin() { return BuiltPluginFixture::createPlugin (QUILLON_LV2_BUNDLE); }
 };
 
 TEST_P (HostedQuillonTest, ShowsAllThirteenParametersByNameAtTheirDefaults)
@@ -171,7 +190,7 @@ void expectHostShowsUnusualValues (const HostedPlugin& plugin)
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedQuillonTest, testing::ValuesIn (builtBinaries),
                           [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
 
-TEST (HostedQuillonVst3Test, ShowsThePluginsOwnDisplayTexts)
+TEST_F (HostedQuillonVst3Test, ShowsThePluginsOwnDisplayTexts)
 {
     struct Case
     {
@@ -186,21 +205,18 @@ TEST (HostedQuillonVst3Test, ShowsThePluginsOwnDisplayTexts)
                            { "Envelope Destination", 0.3f, "Depth" }, { "DSP Bypass", 0.5f, "on" },
                            { "DSP Bypass", 1.0f, "off" } };
 
-    PluginLoader loader;
-    juce::String error;
-    auto instance = loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error);
-    ASSERT_NE (instance, nullptr) << error;
-    HostedPlugin plugin (std::move (instance));
+    const auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
 
     for (const auto& c : cases)
     {
-        auto* parameter = plugin.findParameter (c.name);
+        auto* parameter = plugin->findParameter (c.name);
         ASSERT_NE (parameter, nullptr) << c.name;
         EXPECT_EQ (parameter->getText (c.value, 1024), c.text) << c.name << " at " << c.value;
     }
 }
 
-TEST (HostedQuillonVst3Test, TakesMonoOrStereoWithAsManyOutputsAsInputs)
+TEST_F (HostedQuillonVst3Test, TakesMonoOrStereoWithAsManyOutputsAsInputs)
 {
     struct Case
     {
@@ -213,34 +229,32 @@ TEST (HostedQuillonVst3Test, TakesMonoOrStereoWithAsManyOutputsAsInputs)
                            { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
                            { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false } };
 
-    PluginLoader loader;
-    juce::String error;
-    HostedPlugin plugin (loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error));
+    const auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
     for (const auto& c : cases)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.input);
         layout.outputBuses.add (c.output);
-        EXPECT_EQ (plugin.getInstance().checkBusesLayoutSupported (layout), c.isSupported)
+        EXPECT_EQ (plugin->getInstance().checkBusesLayoutSupported (layout), c.isSupported)
             << c.input.getDescription() << " to " << c.output.getDescription();
     }
 }
 
-TEST (HostedQuillonVst3Test, RendersMonoAfterTheStartUpBlocks)
+TEST_F (HostedQuillonVst3Test, RendersMonoAfterTheStartUpBlocks)
 {
-    PluginLoader loader;
-    juce::String error;
-    HostedPlugin plugin (loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error));
+    const auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
     juce::AudioProcessor::BusesLayout mono;
     mono.inputBuses.add (juce::AudioChannelSet::mono());
     mono.outputBuses.add (juce::AudioChannelSet::mono());
-    ASSERT_TRUE (plugin.getInstance().setBusesLayout (mono));
-    ASSERT_EQ (plugin.getNumInputChannels(), 1);
-    ASSERT_EQ (plugin.getNumOutputChannels(), 1);
-    plugin.prepare (sampleRate, blockSize);
+    ASSERT_TRUE (plugin->getInstance().setBusesLayout (mono));
+    ASSERT_EQ (plugin->getNumInputChannels(), 1);
+    ASSERT_EQ (plugin->getNumOutputChannels(), 1);
+    plugin->prepare (sampleRate, blockSize);
 
     const auto input = AudioFixtures::makeNoise (1, 20 * blockSize, 0.5f, 5);
-    const auto output = plugin.render (input);
+    const auto output = plugin->render (input);
     ASSERT_EQ (output.getNumChannels(), 1);
     EXPECT_EQ (output.getMagnitude (0, 0, blockSize), 0.0f);
     EXPECT_NEAR (output.getSample (0, 2 * blockSize - 1), input.getSample (0, 2 * blockSize - 1) * (blockSize - 1.0f) / blockSize, 1.0e-5f);
@@ -251,34 +265,34 @@ TEST (HostedQuillonVst3Test, RendersMonoAfterTheStartUpBlocks)
     EXPECT_GT (output.getRMSLevel (0, 2 * blockSize, numProcessed), 0.05f);
 }
 
-TEST (HostedQuillonVst3Test, HostSeesTheRestoredValuesAtOnce)
+TEST_F (HostedQuillonVst3Test, HostSeesTheRestoredValuesAtOnce)
 {
-    PluginLoader loader;
-    juce::String error;
-    HostedPlugin original (loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error));
-    setUnusualValuesAndRun (original);
+    const auto original = createPlugin();
+    ASSERT_NE (original, nullptr);
+    setUnusualValuesAndRun (*original);
 
-    HostedPlugin restored (loader.load (juce::File (QUILLON_VST3_BUNDLE), {}, sampleRate, blockSize, error));
-    restored.setState (original.getState());
-    expectHostShowsUnusualValues (restored);
+    const auto restored = createPlugin();
+    ASSERT_NE (restored, nullptr);
+    restored->setState (original->getState());
+    expectHostShowsUnusualValues (*restored);
 }
 
 // Disabled until the processor tells its listeners about the values it restores: JUCE's LV2
 // wrapper sends the host only values changed with listener notification, and a restore through
 // plain setValue sends none, so LV2 hosts keep showing the defaults (the plug-in itself runs with
 // the restored values; StateRestoresAllThirteenValuesBitForBitInAFreshInstance checks that).
-TEST (HostedQuillonLv2Test, DISABLED_HostSeesTheRestoredValuesOnceThePluginRuns)
+TEST_F (HostedQuillonLv2Test, DISABLED_HostSeesTheRestoredValuesOnceThePluginRuns)
 {
     // An LV2 plug-in can tell its host about parameter values only from its run call.
-    PluginLoader loader;
-    juce::String error;
-    HostedPlugin original (loader.load (juce::File (QUILLON_LV2_BUNDLE), {}, sampleRate, blockSize, error));
-    setUnusualValuesAndRun (original);
+    const auto original = createPlugin();
+    ASSERT_NE (original, nullptr);
+    setUnusualValuesAndRun (*original);
 
-    HostedPlugin restored (loader.load (juce::File (QUILLON_LV2_BUNDLE), {}, sampleRate, blockSize, error));
-    restored.setState (original.getState());
-    restored.prepare (sampleRate, blockSize);
-    restored.render (AudioFixtures::makeNoise (2, 4 * blockSize, 0.5f, 13));
-    expectHostShowsUnusualValues (restored);
+    const auto restored = createPlugin();
+    ASSERT_NE (restored, nullptr);
+    restored->setState (original->getState());
+    restored->prepare (sampleRate, blockSize);
+    restored->render (AudioFixtures::makeNoise (2, 4 * blockSize, 0.5f, 13));
+    expectHostShowsUnusualValues (*restored);
 }
 } // namespace
