@@ -1,5 +1,7 @@
 #include "processor/SettingsXml.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <locale>
@@ -127,6 +129,11 @@ juce::Result SettingsXml::loadFile (juce::AudioProcessor& processor, const juce:
 
     if (file.isDirectory())
         return failFor (file, "read", "it is a folder");
+
+    // Opening a pipe or a device could block the caller for good.
+    struct stat status {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && ! S_ISREG (status.st_mode))
+        return failFor (file, "read", "it is not a plain file");
 
     juce::FileInputStream in (file);
 

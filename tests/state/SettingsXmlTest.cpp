@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
@@ -467,6 +468,11 @@ TEST (SettingsXml, LoadOfAFileThatIsNotOurPresetFailsAndChangesNothing)
         { "text that is not XML", write ("Text.tnp", "ChorusFrequency=1") },
         { "another element", write ("Bank.tnp", "<?xml version=\"1.0\"?>\n<Quillon_BANK ChorusFrequency=\"1\"/>") },
         { "a file over a megabyte", write ("Large.tnp", "<Quillon_SETTINGS ChorusFrequency=\"1\"/>" + std::string (1100000, ' ')) },
+        { "a named pipe, which would block a reader", [&folder] {
+              const auto pipe = folder.getChildFile ("Pipe.tnp");
+              ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600);
+              return pipe;
+          }() },
     };
 
     for (const auto& [name, file] : cases)
