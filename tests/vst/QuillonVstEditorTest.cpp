@@ -24,15 +24,46 @@ int ignoreXError (Display*, XErrorEvent*)
     return 0;
 }
 
+/** The host's own connection to the X server, open for the whole run as a host's is. Without
+    it the server would reset whenever the plug-in's connection closes with the last instance,
+    refusing connections for a moment, which no real session does. */
+class HostXConnection : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        XSetErrorHandler (ignoreXError);
+
+        // A server that is resetting after another test process left refuses briefly.
+        for (int attempt = 0; attempt < 50 && display == nullptr; ++attempt)
+        {
+            if (attempt > 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+            display = XOpenDisplay (nullptr);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+
+        display = nullptr;
+    }
+
+    static inline Display* display = nullptr;
+};
+
+[[maybe_unused]] testing::Environment* const hostXConnection = testing::AddGlobalTestEnvironment (new HostXConnection);
+
 /** A top-level X window standing in for the host's editor frame. */
 class HostWindow
 {
 public:
     HostWindow()
-        : display (XOpenDisplay (nullptr))
+        : display (HostXConnection::display)
     {
-        XSetErrorHandler (ignoreXError);
-
         if (display == nullptr)
             return;
 
@@ -43,11 +74,8 @@ public:
 
     ~HostWindow()
     {
-        if (display == nullptr)
-            return;
-
-        XDestroyWindow (display, window);
-        XCloseDisplay (display);
+        if (display != nullptr)
+            XDestroyWindow (display, window);
     }
 
     void* asParentPointer() const { return reinterpret_cast<void*> (static_cast<std::uintptr_t> (window)); }
