@@ -1,6 +1,7 @@
 #include "dsp/Chorus.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/FeedbackDelay.h"
+#include "tests/dsp/ReferenceChorus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,16 +54,43 @@ void runOnBlocks (benchmark::State& state, Process&& process)
     countChannelSamples (state);
 }
 
-void chorus (benchmark::State& state)
+template <typename Effect>
+void setUpChorus (Effect& effect, const benchmark::State& state)
 {
-    TindralDSP::Chorus effect;
     effect.setSampleRate (sampleRate);
     effect.setParameter (TindralDSP::Chorus::voicesIndex, (float) state.range (0));
     effect.setParameter (TindralDSP::Chorus::interpolationIndex, (float) state.range (1));
     effect.setParameter (TindralDSP::Chorus::waveformIndex, (float) state.range (2));
     effect.setParameter (TindralDSP::Chorus::stereoIndex, 1.0f);
+}
 
+// The shipped chorus.
+void chorus (benchmark::State& state)
+{
+    TindralDSP::Chorus effect;
+    setUpChorus (effect, state);
     runOnBlocks (state, [&] (auto& block) { effect.process (block, numChannels, numChannels); });
+}
+
+// The same arithmetic in its literal form (two remainders and a sine per tap, modulo per ring index).
+void chorusLiteral (benchmark::State& state)
+{
+    Reference::ReferenceChorus effect;
+    setUpChorus (effect, state);
+    runOnBlocks (state, [&] (auto& block) { effect.process (block); });
+}
+
+// The shipped chorus with its rate target moved every block, as the envelope modulation does:
+// the rate glide never settles.
+void chorusModulated (benchmark::State& state)
+{
+    TindralDSP::Chorus effect;
+    setUpChorus (effect, state);
+    int block = 0;
+    runOnBlocks (state, [&] (auto& buffer) {
+        effect.setParameter (TindralDSP::Chorus::rateIndex, 0.5f + 0.01f * (float) (++block % 64));
+        effect.process (buffer, numChannels, numChannels);
+    });
 }
 
 void feedbackDelay (benchmark::State& state)
@@ -91,6 +119,12 @@ void envelopeFollower (benchmark::State& state)
 BENCHMARK (chorus)
     ->ArgNames ({ "voices", "interpolation", "shape" })
     ->ArgsProduct ({ { 2, 3, 4, 5 }, { 2, 3 }, { 1, 2, 3, 4 } });
+BENCHMARK (chorusLiteral)
+    ->ArgNames ({ "voices", "interpolation", "shape" })
+    ->ArgsProduct ({ { 2, 3, 4, 5 }, { 2, 3 }, { 1, 2, 3, 4 } });
+BENCHMARK (chorusModulated)
+    ->ArgNames ({ "voices", "interpolation", "shape" })
+    ->ArgsProduct ({ { 4, 5 }, { 3 }, { 1 } });
 BENCHMARK (feedbackDelay);
 BENCHMARK (envelopeFollower);
 
