@@ -33,8 +33,9 @@ public:
         text that does not parse) changes nothing. */
     static void setState (juce::AudioProcessor& processor, const void* data, int sizeInBytes);
 
-    /** Reads a preset file and applies its element. Fails, changing nothing, when the file cannot
-        be read, is too large, is not XML or holds another element; the message names the file. */
+    /** Reads a preset file and applies its element. Fails, changing nothing, when the file is not
+        a plain file, cannot be read, is too large, is not XML or holds another element; the
+        message names the file. */
     static juce::Result loadFile (juce::AudioProcessor& processor, const juce::File& file);
 
     /** Writes the current values as a UTF-8 XML preset file, creating missing parent folders.

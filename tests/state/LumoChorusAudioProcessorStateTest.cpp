@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <thread>
+
 using namespace StateFixtures;
 
 namespace
@@ -92,4 +96,59 @@ TEST (LumoChorusAudioProcessorState, FailedSaveReportsTheFileAndChangesNoValue)
     EXPECT_TRUE (result.failed());
     EXPECT_TRUE (result.getErrorMessage().contains (file.getFullPathName())) << result.getErrorMessage();
     EXPECT_EQ (getValues (processor), defaultPresetValues);
+}
+
+TEST (LumoChorusAudioProcessorState, StateCallsWhileAudioRunsKeepTheOutputFinite)
+{
+    LumoChorusAudioProcessor source;
+    juce::MemoryBlock plainState, busyState;
+    source.getStateInformation (plainState);
+    // Envelope modulation of the depth, tail on, five voices: every path a restore can switch.
+    setValues (source, { 1.0f, 1.0f, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.3f, 0.0f, 0.0f, 1.0f, 0.0f });
+    source.getStateInformation (busyState);
+
+    LumoChorusAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 128);
+    std::atomic<bool> isDone { false };
+    std::atomic<int> numBadBlocks { 0 };
+
+    std::thread audioThread ([&] {
+        juce::AudioBuffer<float> block (2, 128);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+
+        while (! isDone.load())
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (block, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    if (! std::isfinite (block.getSample (channel, i)))
+                        ++numBadBlocks;
+        }
+    });
+
+    for (int round = 0; round < 400; ++round)
+    {
+        const auto& state = round % 2 == 0 ? busyState : plainState;
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+
+        juce::MemoryBlock written;
+        processor.getStateInformation (written);
+        if (written != state)
+        {
+            ADD_FAILURE() << "the state written in round " << round << " is not the one restored";
+            break;
+        }
+    }
+
+    isDone = true;
+    audioThread.join();
+
+    EXPECT_EQ (numBadBlocks.load(), 0);
 }
