@@ -20,6 +20,12 @@ file (MAKE_DIRECTORY "${SCRATCH}/plugins")
 file (COPY "${PLUGIN}" DESTINATION "${SCRATCH}/plugins")
 get_filename_component (pluginName "${PLUGIN}" NAME)
 set (plugin "${SCRATCH}/plugins/${pluginName}")
+# Ardour trusts its index only when the index is newer than the plug-in file, at a resolution of
+# one second; a plug-in built moments ago would be ignored. Date the copy in the past.
+execute_process (COMMAND touch -d "2020-01-01 00:00:00" "${plugin}" RESULT_VARIABLE touched)
+if (NOT touched EQUAL 0)
+    message (FATAL_ERROR "Could not set the time of ${plugin}")
+endif()
 get_filename_component (scannerFolder "${SCANNER}" DIRECTORY)
 
 function (expect_in text what)
