@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <map>
