@@ -36,8 +36,10 @@ struct ChorusPair
         tolerance (relative beyond full scale; two non-finite samples must both be NaN or the same infinity). */
     void processAndCompare (const juce::AudioBuffer<float>& input)
     {
-        auto actual = input;
-        auto expected = input;
+        // makeCopyOf, not the copy constructor: a copy of a slice would share the slice's samples.
+        juce::AudioBuffer<float> actual, expected;
+        actual.makeCopyOf (input);
+        expected.makeCopyOf (input);
         fast.process (actual, 2, 2);
         reference.process (expected);
 
@@ -70,8 +72,7 @@ void feedNoise (ChorusPair& pair, int numChannels, int numSamples, const std::ve
     AudioFixtures::processInSlices (noise, sliceSizes, [&] (auto& slice) {
         if (between)
             between (block++);
-        juce::AudioBuffer<float> copy (slice);
-        pair.processAndCompare (copy);
+        pair.processAndCompare (slice);
     });
 }
 } // namespace
@@ -178,7 +179,6 @@ TEST (Chorus, MatchesTheLiteralFormOnOneChannelBuffersAndNonFiniteInput)
     noise.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
     noise.setSample (1, 700, std::numeric_limits<float>::infinity());
     AudioFixtures::processInSlices (noise, { 512 }, [&] (auto& slice) {
-        juce::AudioBuffer<float> copy (slice);
-        pair.processAndCompare (copy);
+        pair.processAndCompare (slice);
     });
 }
