@@ -52,16 +52,30 @@ public:
     void process (juce::AudioSampleBuffer& buffer, int numInputChannels, int numOutputChannels) noexcept;
 
     static constexpr int maxVoices = 5;
+    static constexpr int ringGuardSamples = 3;
     static constexpr double minSampleRate = 1.0;
     static constexpr double maxSampleRate = 1536000.0;
 
 private:
     friend struct ChorusTestAccess;
 
-    void processChannel (float* samples, int numSamples, int channel, int& position, float& localPhase) noexcept;
-    float readTap (const float* line, int position, float shape, int interpolationCode) const noexcept;
+    struct BlockSettings;
+    struct PassState;
+    struct TapLayout;
+    struct TapChunk;
+
+    BlockSettings loadSettings() const noexcept;
+    static TapLayout makeTapLayout (const BlockSettings& settings) noexcept;
+    static void preparePass (PassState& pass, TapChunk& taps, int numFrames, const BlockSettings& settings) noexcept;
+    void computeTapReads (TapChunk& taps, int numFrames, const TapLayout& layout, const BlockSettings& settings) const noexcept;
+    void computeTapReadInGeneral (float localPhase, float offset, int position, const BlockSettings& settings,
+                                  int& index, float& fraction) const noexcept;
+    void renderChannel (float* samples, float* line, const TapChunk& taps, int numFrames, int channel,
+                        const TapLayout& layout, const BlockSettings& settings, float& channelGain) const noexcept;
+    void readTaps (const float* line, const int* indices, const float* fractions, int interpolationCode,
+                   float* tapValues) const noexcept;
+    void writeToRing (float* line, int position, float sample) const noexcept;
     float shapeValue (int waveformCode, float position) const noexcept;
-    float readDelayLine (const float* line, int interpolationCode, float readPosition) const noexcept;
 
     std::atomic<float> baseDelay { 0.03f };
     std::atomic<float> depth { 0.02f };
@@ -74,7 +88,9 @@ private:
     Lfo lfo { 44100.0f };
     float smoothedGain[2] { 0.8f, 0.8f };
     float smoothedRate = 0.2f;
-    juce::AudioSampleBuffer delayLine { 2, 1 };
+    // One ring per channel, with guard samples so that reads never wrap: ring index j lives at
+    // j + 1, index 0 repeats ring index delayLength - 1, and the two after the ring repeat 0 and 1.
+    juce::AudioSampleBuffer delayLine { 2, 1 + ringGuardSamples };
     int delayLength = 1;
     int writePos = 0;
     float phase = 0.0f;
