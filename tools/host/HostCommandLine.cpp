@@ -87,7 +87,8 @@ std::unique_ptr<HostedPlugin> createConfigured (PluginLoader& loader, const Opti
     for (const auto& name : options.valuesToSet.getAllKeys())
     {
         const auto value = options.valuesToSet[name];
-        if (! value.containsOnly ("0123456789.") || ! plugin->setParameterValue (name, value.getFloatValue()))
+        const bool isNormalised = value.isNotEmpty() && value.containsOnly ("0123456789.") && value.getDoubleValue() <= 1.0;
+        if (! isNormalised || ! plugin->setParameterValue (name, value.getFloatValue()))
         {
             err << "error: cannot set parameter \"" << name << "\" to " << value << "\n";
             return {};
