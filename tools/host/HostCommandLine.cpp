@@ -300,13 +300,19 @@ juce::String HostCommandLine::getUsage()
            "              second of audio, the real-time factor (audio seconds per wall-clock second) and the peak\n"
            "options:\n"
            "  --plugin NAME          which plug-in of a binary that holds several (name or URI)\n"
-           "  --set NAME=VALUE       set a parameter to a normalised value (0 to 1) before preparing\n"
+           "  --set NAME=VALUE       set a parameter to a normalised value (0 to 1) once the plug-in is prepared\n"
            "  --set-text NAME=TEXT   set a parameter from a display text, parsed by the plug-in\n"
            "  --rate HZ (48000)  --block SAMPLES (512)  --seconds S  --label TEXT (benchmark)\n";
 }
 
 int HostCommandLine::run (const juce::StringArray& args, std::ostream& out, std::ostream& err)
 {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "help"))
+    {
+        out << getUsage();
+        return 0;
+    }
+
     Options options;
     if (const auto result = parseOptions (args, options); result.failed())
     {

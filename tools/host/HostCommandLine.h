@@ -13,8 +13,9 @@
 class HostCommandLine
 {
 public:
-    /** Runs the command in args (without the program name), writing results to out and errors
-        to err. Returns the process exit code: 0 success, 1 failure, 2 bad usage. */
+    /** Runs the command in args (without the program name; "--help" prints the usage), writing
+        results to out and errors to err. Returns the process exit code: 0 success, 1 failure,
+        2 bad usage. */
     static int run (const juce::StringArray& args, std::ostream& out, std::ostream& err);
 
     static juce::String getUsage();
