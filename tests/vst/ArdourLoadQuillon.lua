@@ -1,5 +1,6 @@
--- Loads Quillon as a Linux VST into a fresh Ardour session on the dummy audio backend and
--- prints what Ardour sees of it. Run by ArdourVstHost.cmake with ardour's headless Lua session tool.
+-- Loads Quillon as a Linux VST into a fresh Ardour session on the dummy audio backend, prints
+-- what Ardour sees of it, then saves the session with two parameters changed, loads it again and
+-- prints the restored values. Run by ArdourVstHost.cmake with Ardour's headless Lua session tool.
 local sessionFolder = os.getenv ("QUILLON_SESSION_FOLDER")
 assert (sessionFolder, "QUILLON_SESSION_FOLDER is not set")
 
@@ -22,4 +23,23 @@ print ("quillon-audio-inputs: " .. info.n_inputs:n_audio ())
 print ("quillon-audio-outputs: " .. info.n_outputs:n_audio ())
 print ("quillon-instrument: " .. tostring (info:is_instrument ()))
 
+-- Change two values, save the session (which stores Quillon's chunk), load it again.
+local tracks = session:new_audio_track (2, 2, nil, 1, "Chorus", ARDOUR.PresentationInfo.max_order,
+                                        ARDOUR.TrackMode.Normal, true, false)
+assert (tracks:size () == 1, "could not add a track")
+assert (tracks:front ():add_processor_by_index (processor, 0, nil, true) == 0, "could not insert Quillon")
+ARDOUR.LuaAPI.set_processor_param (processor, 1, 0.25)
+ARDOUR.LuaAPI.set_processor_param (processor, 3, 0.75)
+session:save_state ("", false, false, false, false, false)
 close_session ()
+
+local reloaded = load_session (sessionFolder, "quillon")
+assert (reloaded, "could not load the saved session")
+local restored = reloaded:route_by_name ("Chorus"):nth_plugin (0)
+assert (not restored:isnil (), "the reloaded session lacks Quillon")
+print ("quillon-restored: " .. ARDOUR.LuaAPI.get_processor_param (restored, 1) .. " "
+       .. ARDOUR.LuaAPI.get_processor_param (restored, 3))
+
+-- Ardour 7.3's session tool can hang closing a reloaded session; nothing is left to check.
+io.stdout:flush ()
+os.exit (0)

@@ -2,7 +2,8 @@
 #   cmake -DSCANNER=<ardour-vst-scanner> -DLUA_SESSION=<ardour7-lua> -DPLUGIN=<Quillon.so>
 #         -DSCRIPT=<ArdourLoadQuillon.lua> -DSCRATCH=<folder> -P ArdourVstHost.cmake
 # First its VST2 scanner must index the plug-in as a stereo effect; then its headless Lua
-# session tool must load it from that index and see 13 parameters. Both write below $HOME,
+# session tool must load it from that index, see 13 parameters, store its chunk in a saved
+# session and restore changed values when loading it again. Both write below $HOME,
 # so HOME points at a scratch folder. A missing tool fails the test rather than skipping it.
 
 foreach (tool IN ITEMS SCANNER LUA_SESSION)
@@ -80,6 +81,11 @@ if (NOT exitCode EQUAL 0)
 endif()
 expect_in ("${output}" "Ardour's view of the plug-in"
     "quillon-name: Quillon\n" "quillon-maker: Lumotek\n" "quillon-parameters: 13\n"
-    "quillon-audio-inputs: 2\n" "quillon-audio-outputs: 2\n" "quillon-instrument: false\n")
+    "quillon-audio-inputs: 2\n" "quillon-audio-outputs: 2\n" "quillon-instrument: false\n"
+    "quillon-restored: 0.25 0.75\n")
+
+# The session stores the state as Quillon's chunk: base64 of bytes that begin "VC2!".
+file (READ "${SCRATCH}/session/quillon.ardour" savedSession)
+expect_in ("${savedSession}" "The saved session" [[<chunk program="0">VkMyI]])
 
 file (REMOVE_RECURSE "${SCRATCH}")
