@@ -36,6 +36,37 @@ int truncateSetting (float value) noexcept
 {
     return (int) juce::jlimit (-1.0e9f, 1.0e9f, value);
 }
+float shapeAt (int waveformCode, float w) noexcept
+{
+    switch (waveformCode)
+    {
+        case 2: // triangle
+            if (w < 0.25f)
+                return 2.0f * w + 0.5f;
+            if (w < 0.75f)
+                return 1.0f - 2.0f * (w - 0.25f);
+            return 2.0f * (w - 0.75f);
+
+        case 3: // square with short ramps
+            if (w < 0.48f)
+                return 1.0f;
+            if (w < 0.5f)
+                return 1.0f - 50.0f * (w - 0.48f);
+            if (w < 0.98f)
+                return 0.0f;
+            return 50.0f * (w - 0.98f);
+
+        case 4: // rising saw with a short fall
+            if (w < 0.49f)
+                return w + 0.5f;
+            if (w < 0.5f)
+                return 1.0f - 100.0f * (w - 0.49f);
+            return w - 0.5f;
+
+        default: // sine
+            return 0.5f + 0.5f * std::sin ((float) ((double) w * twoPi));
+    }
+}
 } // namespace
 
 Chorus::Chorus()
@@ -94,8 +125,10 @@ void Chorus::setParameter (int index, float value) noexcept
 }
 
 //==============================================================================
+namespace
+{
 // Every setting is read once per block: a change lands at the next block boundary.
-struct Chorus::BlockSettings
+struct BlockSettings
 {
     float baseDelay, depth, rate;
     float gain[2];
@@ -105,7 +138,7 @@ struct Chorus::BlockSettings
 };
 
 // Where one channel pass stands: ring position, LFO phase and the rate glide.
-struct Chorus::PassState
+struct PassState
 {
     int position;
     float phase;
@@ -114,18 +147,18 @@ struct Chorus::PassState
 
 // The taps of the current voice count: phase offsets (as the float sum of the offset step) and,
 // per channel, the weights and the taps that sound (a weight of exactly 0 skips the tap).
-struct Chorus::TapLayout
+struct TapLayout
 {
     int count = 0;
-    float offsets[maxTaps] {};
-    float weights[2][maxTaps] {};
+    alignas (16) float offsets[maxTaps] {};
+    alignas (16) float weights[2][maxTaps] {};
     int active[2][maxTaps] {};
     int numActive[2] {};
 };
 
 // Per frame of a chunk: the write position, the LFO phase, and for each tap the ring index of the
 // point at or before the read position and the fraction beyond it.
-struct Chorus::TapChunk
+struct TapChunk
 {
     int positions[chunkFrames];
     float phases[chunkFrames];
@@ -133,78 +166,7 @@ struct Chorus::TapChunk
     alignas (16) float fractions[chunkFrames][maxTaps];
 };
 
-Chorus::BlockSettings Chorus::loadSettings() const noexcept
-{
-    constexpr auto relaxed = std::memory_order_relaxed;
-    return { baseDelay.load (relaxed), depth.load (relaxed), rate.load (relaxed),
-             { gain[0].load (relaxed), gain[1].load (relaxed) },
-             waveform.load (relaxed), interpolation.load (relaxed), voices.load (relaxed), stereo.load (relaxed),
-             delayLength, sampleRate, inverseSampleRate };
-}
-
-void Chorus::process (juce::AudioSampleBuffer& buffer, int, int) noexcept
-{
-    const int numChannels = juce::jmin (2, buffer.getNumChannels());
-    const int numSamples = buffer.getNumSamples();
-
-    if (numChannels < 1 || numSamples < 1)
-        return;
-
-    const auto settings = loadSettings();
-    const auto layout = makeTapLayout (settings);
-
-    // The result is that of processing the channels one after the other over the whole block:
-    // both passes start from the stored ring position and phase, and the rate glide runs on
-    // through the second pass. With the glide at rest both passes see the same rates, phases and
-    // tap reads, which are then worked out once for both.
-    PassState passes[2] { { writePos, phase, smoothedRate }, { writePos, phase, smoothedRate } };
-    const bool passesAlike = glide (smoothedRate, settings.rate) == smoothedRate;
-
-    if (numChannels == 2 && ! passesAlike)
-    {
-        for (int k = 0; k < numSamples; ++k)
-        {
-            const float next = glide (passes[1].rate, settings.rate);
-            if (next == passes[1].rate)
-                break; // at rest: every further step gives the same value
-            passes[1].rate = next;
-        }
-    }
-
-    TapChunk taps[2];
-
-    for (int start = 0; start < numSamples; start += chunkFrames)
-    {
-        const int numFrames = juce::jmin (chunkFrames, numSamples - start);
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto& chunk = taps[passesAlike ? 0 : channel];
-
-            if (channel == 0 || ! passesAlike)
-            {
-                preparePass (passes[channel], chunk, numFrames, settings);
-                if (layout.count > 0)
-                    computeTapReads (chunk, numFrames, layout, settings);
-            }
-            else
-            {
-                passes[1] = passes[0];
-            }
-
-            float* line = delayLine.getWritePointer (juce::jmin (channel, delayLine.getNumChannels() - 1));
-            renderChannel (buffer.getWritePointer (channel) + start, line, chunk, numFrames, channel, layout, settings,
-                           smoothedGain[channel]);
-        }
-    }
-
-    const auto& last = passes[numChannels - 1];
-    writePos = last.position;
-    phase = last.phase;
-    smoothedRate = last.rate;
-}
-
-Chorus::TapLayout Chorus::makeTapLayout (const BlockSettings& settings) noexcept
+TapLayout makeTapLayout (const BlockSettings& settings) noexcept
 {
     TapLayout layout;
     if (settings.voices < 2)
@@ -237,25 +199,14 @@ Chorus::TapLayout Chorus::makeTapLayout (const BlockSettings& settings) noexcept
     return layout;
 }
 
-void Chorus::preparePass (PassState& pass, TapChunk& taps, int numFrames, const BlockSettings& settings) noexcept
-{
-    for (int k = 0; k < numFrames; ++k)
-    {
-        pass.rate = glide (pass.rate, settings.rate);
-        taps.positions[k] = pass.position;
-        taps.phases[k] = pass.phase;
-        pass.position = pass.position + 1 >= settings.delayLength ? 0 : pass.position + 1;
-        pass.phase = advancePhase (pass.phase, pass.rate, settings.inverseSampleRate);
-    }
-}
-
-void Chorus::computeTapReadInGeneral (float localPhase, float offset, int position, const BlockSettings& settings,
-                                      int& index, float& fraction) const noexcept
+// One tap of one frame in the general form: any phase, any offset.
+void computeTapReadInGeneral (float localPhase, float offset, int position, const BlockSettings& settings,
+                              int& index, float& fraction) noexcept
 {
     // Phases outside one cycle (from rates no control makes) need the true remainder.
     const float shapePosition = std::fmod (localPhase + offset, 1.0f);
     const float ringLength = (float) settings.delayLength;
-    const float delaySeconds = settings.baseDelay + settings.depth * shapeValue (settings.waveform, shapePosition);
+    const float delaySeconds = settings.baseDelay + settings.depth * shapeAt (settings.waveform, shapePosition);
     float delaySamples = (float) ((double) delaySeconds * settings.sampleRate);
 
     if (! (delaySamples >= 0.0f))
@@ -270,65 +221,93 @@ void Chorus::computeTapReadInGeneral (float localPhase, float offset, int positi
 }
 
 #if QUILLON_CHORUS_SSE2
-namespace
-{
 inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
 {
     return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
 }
 
 // The shapes for four positions w in [0, 1), with the breakpoints tested in the scalar order.
-inline __m128 shapeOf (int waveformCode, __m128 w) noexcept
+template <int waveformCode>
+inline __m128 shapeOf (__m128 w) noexcept
 {
     const auto one = _mm_set1_ps (1.0f);
     const auto half = _mm_set1_ps (0.5f);
 
-    switch (waveformCode)
+    if constexpr (waveformCode == 2)
     {
-        case 2:
-        {
-            const auto two = _mm_set1_ps (2.0f);
-            auto s = _mm_mul_ps (two, _mm_sub_ps (w, _mm_set1_ps (0.75f)));
-            s = select (_mm_cmplt_ps (w, _mm_set1_ps (0.75f)), _mm_sub_ps (one, _mm_mul_ps (two, _mm_sub_ps (w, _mm_set1_ps (0.25f)))), s);
-            return select (_mm_cmplt_ps (w, _mm_set1_ps (0.25f)), _mm_add_ps (_mm_mul_ps (two, w), half), s);
-        }
-        case 3:
-        {
-            const auto fifty = _mm_set1_ps (50.0f);
-            auto s = _mm_mul_ps (fifty, _mm_sub_ps (w, _mm_set1_ps (0.98f)));
-            s = select (_mm_cmplt_ps (w, _mm_set1_ps (0.98f)), _mm_setzero_ps(), s);
-            s = select (_mm_cmplt_ps (w, half), _mm_sub_ps (one, _mm_mul_ps (fifty, _mm_sub_ps (w, _mm_set1_ps (0.48f)))), s);
-            return select (_mm_cmplt_ps (w, _mm_set1_ps (0.48f)), one, s);
-        }
-        case 4:
-        {
-            auto s = _mm_sub_ps (w, half);
-            s = select (_mm_cmplt_ps (w, half), _mm_sub_ps (one, _mm_mul_ps (_mm_set1_ps (100.0f), _mm_sub_ps (w, _mm_set1_ps (0.49f)))), s);
-            return select (_mm_cmplt_ps (w, _mm_set1_ps (0.49f)), _mm_add_ps (w, half), s);
-        }
-        default:
-        {
-            // The angle is formed in double and rounded to float, as in the scalar form.
-            const auto scale = _mm_set1_pd (twoPi);
-            const auto low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (w), scale));
-            const auto high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (w, w)), scale));
-            alignas (16) float angles[4];
-            _mm_store_ps (angles, _mm_movelh_ps (low, high));
-            for (auto& angle : angles)
-                angle = std::sin (angle);
-            return _mm_add_ps (half, _mm_mul_ps (half, _mm_load_ps (angles)));
-        }
+        const auto two = _mm_set1_ps (2.0f);
+        auto s = _mm_mul_ps (two, _mm_sub_ps (w, _mm_set1_ps (0.75f)));
+        s = select (_mm_cmplt_ps (w, _mm_set1_ps (0.75f)), _mm_sub_ps (one, _mm_mul_ps (two, _mm_sub_ps (w, _mm_set1_ps (0.25f)))), s);
+        return select (_mm_cmplt_ps (w, _mm_set1_ps (0.25f)), _mm_add_ps (_mm_mul_ps (two, w), half), s);
+    }
+    else if constexpr (waveformCode == 3)
+    {
+        const auto fifty = _mm_set1_ps (50.0f);
+        auto s = _mm_mul_ps (fifty, _mm_sub_ps (w, _mm_set1_ps (0.98f)));
+        s = select (_mm_cmplt_ps (w, _mm_set1_ps (0.98f)), _mm_setzero_ps(), s);
+        s = select (_mm_cmplt_ps (w, half), _mm_sub_ps (one, _mm_mul_ps (fifty, _mm_sub_ps (w, _mm_set1_ps (0.48f)))), s);
+        return select (_mm_cmplt_ps (w, _mm_set1_ps (0.48f)), one, s);
+    }
+    else if constexpr (waveformCode == 4)
+    {
+        auto s = _mm_sub_ps (w, half);
+        s = select (_mm_cmplt_ps (w, half), _mm_sub_ps (one, _mm_mul_ps (_mm_set1_ps (100.0f), _mm_sub_ps (w, _mm_set1_ps (0.49f)))), s);
+        return select (_mm_cmplt_ps (w, _mm_set1_ps (0.49f)), _mm_add_ps (w, half), s);
+    }
+    else
+    {
+        // The angle is formed in double and rounded to float, as in the scalar form.
+        const auto scale = _mm_set1_pd (twoPi);
+        const auto low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (w), scale));
+        const auto high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (w, w)), scale));
+        alignas (16) float angles[4];
+        _mm_store_ps (angles, _mm_movelh_ps (low, high));
+        for (auto& angle : angles)
+            angle = std::sin (angle);
+        return _mm_add_ps (half, _mm_mul_ps (half, _mm_load_ps (angles)));
     }
 }
-} // namespace
 #endif
 
-void Chorus::computeTapReads (TapChunk& taps, int numFrames, const TapLayout& layout, const BlockSettings& settings) const noexcept
+/** Runs the rate glide, the ring position and the phase of one pass over a chunk, and works out
+    where every tap of every frame reads. The glide and the phase are one long chain of dependent
+    steps; the tap reads of each frame hang off it, so they are worked out in the same loop. */
+template <int waveformCode>
+void computeTapReads (PassState& pass, TapChunk& taps, int numFrames, const TapLayout& layout,
+                      const BlockSettings& settings) noexcept
 {
+    const auto startFrame = [&pass, &settings, &taps] (int k) {
+        pass.rate = glide (pass.rate, settings.rate);
+        taps.positions[k] = pass.position;
+        taps.phases[k] = pass.phase;
+    };
+
+    const auto advance = [&pass, &settings] {
+        pass.position = pass.position + 1 >= settings.delayLength ? 0 : pass.position + 1;
+        pass.phase = advancePhase (pass.phase, pass.rate, settings.inverseSampleRate);
+    };
+
+    const auto computeInGeneral = [&] (int k) {
+        for (int tap = 0; tap < maxTaps; ++tap)
+            computeTapReadInGeneral (taps.phases[k], layout.offsets[tap], taps.positions[k], settings,
+                                     taps.indices[k][tap], taps.fractions[k][tap]);
+    };
+
+    if (layout.count == 0)
+    {
+        for (int k = 0; k < numFrames; ++k)
+        {
+            startFrame (k);
+            advance();
+        }
+        return;
+    }
+
 #if QUILLON_CHORUS_SSE2
     // All taps of a frame at once. The remainders become exact selects: a phase in [0, 1) plus an
-    // offset in [0, 1) lies in [0, 2), and a read position in [1, 2 * length) wraps by at most one length.
-    const auto offsets = _mm_loadu_ps (layout.offsets);
+    // offset in [0, 1) lies in [0, 2), and a clamped read position in [1, 2 * length) wraps by at
+    // most one length. Frames whose phase lies outside one cycle take the general form.
+    const auto offsets = _mm_load_ps (layout.offsets);
     const auto zero = _mm_setzero_ps();
     const auto one = _mm_set1_ps (1.0f);
     const auto two = _mm_set1_ps (2.0f);
@@ -340,19 +319,19 @@ void Chorus::computeTapReads (TapChunk& taps, int numFrames, const TapLayout& la
 
     for (int k = 0; k < numFrames; ++k)
     {
+        startFrame (k);
         const auto sum = _mm_add_ps (_mm_set1_ps (taps.phases[k]), offsets);
         const auto inRange = _mm_and_ps (_mm_cmpge_ps (sum, zero), _mm_cmplt_ps (sum, two));
 
         if (_mm_movemask_ps (inRange) != 0xf)
         {
-            for (int tap = 0; tap < maxTaps; ++tap)
-                computeTapReadInGeneral (taps.phases[k], layout.offsets[tap], taps.positions[k], settings,
-                                         taps.indices[k][tap], taps.fractions[k][tap]);
+            computeInGeneral (k);
+            advance();
             continue;
         }
 
         const auto w = select (_mm_cmpge_ps (sum, one), _mm_sub_ps (sum, one), sum);
-        const auto delaySeconds = _mm_add_ps (baseDelaySeconds, _mm_mul_ps (depthSeconds, shapeOf (settings.waveform, w)));
+        const auto delaySeconds = _mm_add_ps (baseDelaySeconds, _mm_mul_ps (depthSeconds, shapeOf<waveformCode> (w)));
         const auto low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (delaySeconds), rateHz));
         const auto high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (delaySeconds, delaySeconds)), rateHz));
         auto delaySamples = _mm_movelh_ps (low, high);
@@ -366,74 +345,82 @@ void Chorus::computeTapReads (TapChunk& taps, int numFrames, const TapLayout& la
         const auto index = _mm_cvttps_epi32 (readPosition);
         _mm_store_si128 (reinterpret_cast<__m128i*> (taps.indices[k]), index);
         _mm_store_ps (taps.fractions[k], _mm_sub_ps (readPosition, _mm_cvtepi32_ps (index)));
+        advance();
     }
 #else
     for (int k = 0; k < numFrames; ++k)
-        for (int tap = 0; tap < maxTaps; ++tap)
-            computeTapReadInGeneral (taps.phases[k], layout.offsets[tap], taps.positions[k], settings,
-                                     taps.indices[k][tap], taps.fractions[k][tap]);
+    {
+        startFrame (k);
+        computeInGeneral (k);
+        advance();
+    }
 #endif
 }
 
-void Chorus::renderChannel (float* samples, float* line, const TapChunk& taps, int numFrames, int channel,
-                            const TapLayout& layout, const BlockSettings& settings, float& channelGain) const noexcept
+void computeTapReadsOfShape (PassState& pass, TapChunk& taps, int numFrames, const TapLayout& layout,
+                             const BlockSettings& settings) noexcept
 {
-    const float targetGain = settings.gain[channel];
-    const int numActive = layout.numActive[channel];
-    const int* active = layout.active[channel];
-    const float* weights = layout.weights[channel];
-    const int interpolationCode = settings.interpolation == 2 || settings.interpolation == 3 ? settings.interpolation : 0;
-
-    for (int k = 0; k < numFrames; ++k)
+    switch (settings.waveform)
     {
-        channelGain = glide (channelGain, targetGain);
-        const float x = samples[k];
-
-        if (layout.count > 0)
-        {
-            alignas (16) float tapValues[maxTaps] {};
-            readTaps (line, taps.indices[k], taps.fractions[k], interpolationCode, tapValues);
-
-            float out = x;
-            for (int j = 0; j < numActive; ++j)
-                out = out + (weights[active[j]] * channelGain) * tapValues[active[j]];
-            samples[k] = out;
-        }
-
-        writeToRing (line, taps.positions[k], x);
+        case 2: computeTapReads<2> (pass, taps, numFrames, layout, settings); break;
+        case 3: computeTapReads<3> (pass, taps, numFrames, layout, settings); break;
+        case 4: computeTapReads<4> (pass, taps, numFrames, layout, settings); break;
+        default: computeTapReads<1> (pass, taps, numFrames, layout, settings); break;
     }
 }
 
-void Chorus::readTaps (const float* line, const int* indices, const float* fractions, int interpolationCode,
-                       float* tapValues) const noexcept
+/** Ring index j lives at line[j + 1]; line[0] repeats index length - 1 and the two samples after
+    the ring repeat indices 0 and 1, so line[i .. i + 3] are the four points around index i. */
+inline void writeToRing (float* line, int length, int position, float sample) noexcept
 {
-    // Ring index i lives at line[i + 1], with the guards making line[i0 .. i0 + 3] the four points
-    // around index i0 without wrapping.
-#if QUILLON_CHORUS_SSE2
-    if (interpolationCode == 0)
-        return;
+    line[position + 1] = sample;
 
-    auto ym1 = _mm_loadu_ps (line + indices[0]);
-    auto y0 = _mm_loadu_ps (line + indices[1]);
-    auto y1 = _mm_loadu_ps (line + indices[2]);
-    auto y2 = _mm_loadu_ps (line + indices[3]);
-    _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
-    const auto f = _mm_load_ps (fractions);
+    if (position == length - 1)
+        line[0] = sample;
 
-    if (interpolationCode == 2)
+    if (position < 2)
     {
-        _mm_store_ps (tapValues, _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), y0), _mm_mul_ps (f, y1)));
-        return;
+        line[length + 1 + position] = sample;
+        if (length == 1)
+            line[length + 2] = sample;
     }
+}
 
-    const auto halfYm1 = _mm_mul_ps (_mm_set1_ps (0.5f), ym1);
-    const auto halfY2 = _mm_mul_ps (_mm_set1_ps (0.5f), y2);
-    const auto c1 = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (0.5f), y1), halfYm1);
-    const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)), _mm_mul_ps (_mm_set1_ps (2.0f), y1)), halfY2);
-    const auto c3 = _mm_add_ps (_mm_sub_ps (_mm_sub_ps (_mm_mul_ps (_mm_set1_ps (1.5f), y0), halfYm1), _mm_mul_ps (_mm_set1_ps (1.5f), y1)), halfY2);
-    const auto f2 = _mm_mul_ps (f, f);
-    const auto h = _mm_add_ps (y0, _mm_add_ps (_mm_mul_ps (c1, f), _mm_add_ps (_mm_mul_ps (c2, f2), _mm_mul_ps (_mm_mul_ps (c3, f), f2))));
-    _mm_store_ps (tapValues, h);
+/** The tap values of one frame: linear (2), cubic (3) or silent (0) reads of every tap. */
+template <int interpolationCode>
+inline void readTaps (const float* line, const int* indices, const float* fractions, float* tapValues) noexcept
+{
+#if QUILLON_CHORUS_SSE2
+    if constexpr (interpolationCode == 0)
+    {
+        _mm_store_ps (tapValues, _mm_setzero_ps());
+    }
+    else
+    {
+        auto ym1 = _mm_loadu_ps (line + indices[0]);
+        auto y0 = _mm_loadu_ps (line + indices[1]);
+        auto y1 = _mm_loadu_ps (line + indices[2]);
+        auto y2 = _mm_loadu_ps (line + indices[3]);
+        _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
+        const auto f = _mm_load_ps (fractions);
+
+        if constexpr (interpolationCode == 2)
+        {
+            _mm_store_ps (tapValues, _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), y0), _mm_mul_ps (f, y1)));
+        }
+        else
+        {
+            // Catmull-Rom, term by term in the scalar order.
+            const auto halfYm1 = _mm_mul_ps (_mm_set1_ps (0.5f), ym1);
+            const auto halfY2 = _mm_mul_ps (_mm_set1_ps (0.5f), y2);
+            const auto c1 = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (0.5f), y1), halfYm1);
+            const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)), _mm_mul_ps (_mm_set1_ps (2.0f), y1)), halfY2);
+            const auto c3 = _mm_add_ps (_mm_sub_ps (_mm_sub_ps (_mm_mul_ps (_mm_set1_ps (1.5f), y0), halfYm1), _mm_mul_ps (_mm_set1_ps (1.5f), y1)), halfY2);
+            const auto f2 = _mm_mul_ps (f, f);
+            const auto h = _mm_add_ps (y0, _mm_add_ps (_mm_mul_ps (c1, f), _mm_add_ps (_mm_mul_ps (c2, f2), _mm_mul_ps (_mm_mul_ps (c3, f), f2))));
+            _mm_store_ps (tapValues, h);
+        }
+    }
 #else
     for (int tap = 0; tap < maxTaps; ++tap)
     {
@@ -441,11 +428,11 @@ void Chorus::readTaps (const float* line, const int* indices, const float* fract
         const float f = fractions[tap];
         const float ym1 = points[0], y0 = points[1], y1 = points[2], y2 = points[3];
 
-        if (interpolationCode == 2)
+        if constexpr (interpolationCode == 2)
         {
             tapValues[tap] = (1.0f - f) * y0 + f * y1;
         }
-        else if (interpolationCode == 3)
+        else if constexpr (interpolationCode == 3)
         {
             const float c1 = 0.5f * y1 - 0.5f * ym1;
             const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
@@ -453,54 +440,129 @@ void Chorus::readTaps (const float* line, const int* indices, const float* fract
             const float f2 = f * f;
             tapValues[tap] = y0 + (c1 * f + (c2 * f2 + c3 * f * f2));
         }
+        else
+        {
+            tapValues[tap] = 0.0f;
+        }
     }
 #endif
 }
 
-void Chorus::writeToRing (float* line, int position, float sample) const noexcept
+/** One channel over a chunk: its gain glide, the dry sample plus the weighted taps in tap order,
+    and the dry sample into its ring. While the gain is at rest (a further glide step would leave
+    it unchanged) the per-sample glide is left out. */
+template <int interpolationCode, bool gainGlides>
+void renderChannel (float* samples, float* line, int length, const TapChunk& taps, int numFrames, int channel,
+                    const TapLayout& layout, float& gain, float targetGain) noexcept
 {
-    line[position + 1] = sample;
+    const int numActive = layout.numActive[channel];
+    const int* active = layout.active[channel];
+    const float* weights = layout.weights[channel];
 
-    if (position == delayLength - 1)
-        line[0] = sample;
-
-    if (position < 2)
+    for (int k = 0; k < numFrames; ++k)
     {
-        line[delayLength + 1 + position] = sample;
-        if (delayLength == 1)
-            line[delayLength + 2] = sample;
+        if constexpr (gainGlides)
+            gain = glide (gain, targetGain);
+
+        const float x = samples[k];
+
+        if (layout.count > 0)
+        {
+            alignas (16) float tapValues[maxTaps];
+            readTaps<interpolationCode> (line, taps.indices[k], taps.fractions[k], tapValues);
+
+            float out = x;
+            for (int j = 0; j < numActive; ++j)
+                out = out + (weights[active[j]] * gain) * tapValues[active[j]];
+            samples[k] = out;
+        }
+
+        writeToRing (line, length, taps.positions[k], x);
     }
+}
+
+template <int interpolationCode>
+void renderChannelWithGain (float* samples, float* line, int length, const TapChunk& taps, int numFrames, int channel,
+                            const TapLayout& layout, float& gain, float targetGain) noexcept
+{
+    if (glide (gain, targetGain) == gain)
+        renderChannel<interpolationCode, false> (samples, line, length, taps, numFrames, channel, layout, gain, targetGain);
+    else
+        renderChannel<interpolationCode, true> (samples, line, length, taps, numFrames, channel, layout, gain, targetGain);
+}
+} // namespace
+
+void Chorus::process (juce::AudioSampleBuffer& buffer, int, int) noexcept
+{
+    const int numChannels = juce::jmin (2, buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+
+    if (numChannels < 1 || numSamples < 1)
+        return;
+
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const BlockSettings settings { baseDelay.load (relaxed), depth.load (relaxed), rate.load (relaxed),
+                                   { gain[0].load (relaxed), gain[1].load (relaxed) },
+                                   waveform.load (relaxed), interpolation.load (relaxed), voices.load (relaxed), stereo.load (relaxed),
+                                   delayLength, sampleRate, inverseSampleRate };
+    const auto layout = makeTapLayout (settings);
+
+    // The result is that of processing the channels one after the other over the whole block:
+    // both passes start from the stored ring position and phase, and the rate glide runs on
+    // through the second pass. With the glide at rest both passes see the same rates, phases and
+    // tap reads, which are then worked out once for both.
+    PassState passes[2] { { writePos, phase, smoothedRate }, { writePos, phase, smoothedRate } };
+    const bool passesAlike = glide (smoothedRate, settings.rate) == smoothedRate;
+
+    if (numChannels == 2 && ! passesAlike)
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const float next = glide (passes[1].rate, settings.rate);
+            if (next == passes[1].rate)
+                break; // at rest: every further step gives the same value
+            passes[1].rate = next;
+        }
+    }
+
+    TapChunk taps[2];
+    const int ringLength = delayLength;
+
+    for (int start = 0; start < numSamples; start += chunkFrames)
+    {
+        const int numFrames = juce::jmin (chunkFrames, numSamples - start);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto& chunk = taps[passesAlike ? 0 : channel];
+
+            if (channel == 0 || ! passesAlike)
+                computeTapReadsOfShape (passes[channel], chunk, numFrames, layout, settings);
+            else
+                passes[1] = passes[0];
+
+            float* samples = buffer.getWritePointer (channel) + start;
+            float* line = delayLine.getWritePointer (juce::jmin (channel, delayLine.getNumChannels() - 1));
+            auto& channelGain = smoothedGain[channel];
+            const float target = settings.gain[channel];
+
+            switch (settings.interpolation)
+            {
+                case 2: renderChannelWithGain<2> (samples, line, ringLength, chunk, numFrames, channel, layout, channelGain, target); break;
+                case 3: renderChannelWithGain<3> (samples, line, ringLength, chunk, numFrames, channel, layout, channelGain, target); break;
+                default: renderChannelWithGain<0> (samples, line, ringLength, chunk, numFrames, channel, layout, channelGain, target); break;
+            }
+        }
+    }
+
+    const auto& last = passes[numChannels - 1];
+    writePos = last.position;
+    phase = last.phase;
+    smoothedRate = last.rate;
 }
 
 float Chorus::shapeValue (int waveformCode, float w) const noexcept
 {
-    switch (waveformCode)
-    {
-        case 2: // triangle
-            if (w < 0.25f)
-                return 2.0f * w + 0.5f;
-            if (w < 0.75f)
-                return 1.0f - 2.0f * (w - 0.25f);
-            return 2.0f * (w - 0.75f);
-
-        case 3: // square with short ramps
-            if (w < 0.48f)
-                return 1.0f;
-            if (w < 0.5f)
-                return 1.0f - 50.0f * (w - 0.48f);
-            if (w < 0.98f)
-                return 0.0f;
-            return 50.0f * (w - 0.98f);
-
-        case 4: // rising saw with a short fall
-            if (w < 0.49f)
-                return w + 0.5f;
-            if (w < 0.5f)
-                return 1.0f - 100.0f * (w - 0.49f);
-            return w - 0.5f;
-
-        default: // sine
-            return 0.5f + 0.5f * std::sin ((float) ((double) w * twoPi));
-    }
+    return shapeAt (waveformCode, w);
 }
 } // namespace TindralDSP

@@ -59,22 +59,6 @@ public:
 private:
     friend struct ChorusTestAccess;
 
-    struct BlockSettings;
-    struct PassState;
-    struct TapLayout;
-    struct TapChunk;
-
-    BlockSettings loadSettings() const noexcept;
-    static TapLayout makeTapLayout (const BlockSettings& settings) noexcept;
-    static void preparePass (PassState& pass, TapChunk& taps, int numFrames, const BlockSettings& settings) noexcept;
-    void computeTapReads (TapChunk& taps, int numFrames, const TapLayout& layout, const BlockSettings& settings) const noexcept;
-    void computeTapReadInGeneral (float localPhase, float offset, int position, const BlockSettings& settings,
-                                  int& index, float& fraction) const noexcept;
-    void renderChannel (float* samples, float* line, const TapChunk& taps, int numFrames, int channel,
-                        const TapLayout& layout, const BlockSettings& settings, float& channelGain) const noexcept;
-    void readTaps (const float* line, const int* indices, const float* fractions, int interpolationCode,
-                   float* tapValues) const noexcept;
-    void writeToRing (float* line, int position, float sample) const noexcept;
     float shapeValue (int waveformCode, float position) const noexcept;
 
     std::atomic<float> baseDelay { 0.03f };
