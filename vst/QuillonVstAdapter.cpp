@@ -176,16 +176,16 @@ void QuillonVstAdapter::processReplacing (float** inputs, float** outputs, VstIn
     if (!isPrepared)
         resume();
 
-    const int pieceLength = scratch.getNumSamples();
+    const int sliceLength = scratch.getNumSamples();
 
-    if (pieceLength <= 0)
+    if (sliceLength <= 0)
         return;
 
-    for (int offset = 0; offset < sampleFrames; offset += pieceLength)
-        processPiece (inputs, outputs, offset, juce::jmin (pieceLength, static_cast<int> (sampleFrames) - offset));
+    for (int offset = 0; offset < sampleFrames; offset += sliceLength)
+        processSlice (inputs, outputs, offset, juce::jmin (sliceLength, static_cast<int> (sampleFrames) - offset));
 }
 
-void QuillonVstAdapter::processPiece (float** inputs, float** outputs, int offset, int numSamples)
+void QuillonVstAdapter::processSlice (float** inputs, float** outputs, int offset, int numSamples)
 {
     // Copying in first makes in-place and aliased host channels safe; null ones read as silence.
     for (int channel = 0; channel < numChannels; ++channel)
@@ -198,13 +198,13 @@ void QuillonVstAdapter::processPiece (float** inputs, float** outputs, int offse
             scratch.clear (channel, 0, numSamples);
     }
 
-    juce::AudioBuffer<float> piece (scratch.getArrayOfWritePointers(), numChannels, numSamples);
+    juce::AudioBuffer<float> slice (scratch.getArrayOfWritePointers(), numChannels, numSamples);
     midiScratch.clear();
 
     if (processor->isSuspended())
-        piece.clear();
+        slice.clear();
     else
-        processor->processBlock (piece, midiScratch);
+        processor->processBlock (slice, midiScratch);
 
     for (int channel = 0; channel < numChannels; ++channel)
         if (float* output = outputs != nullptr ? outputs[channel] : nullptr)

@@ -16,7 +16,7 @@
     Threads:
     - processReplacing() runs on the host's audio thread. It copies the host's buffers into
       scratch sized by resume(), so in-place, aliased or null host channels are safe, and cuts
-      blocks longer than announced into pieces, so the audio thread does not allocate. It holds
+      blocks longer than announced into slices, so the audio thread does not allocate. It holds
       the processor's callback lock for the block; resume() and suspend() take the same lock.
     - setParameter() may come from any thread and sets the parameter without telling the host.
       Changes made in the editor reach the host as begin edit, automate, end edit.
@@ -82,7 +82,7 @@ private:
 
     juce::AudioProcessorParameter* parameterAt (VstInt32 index) const;
     void prepareProcessor();
-    void processPiece (float** inputs, float** outputs, int offset, int numSamples);
+    void processSlice (float** inputs, float** outputs, int offset, int numSamples);
 
     bool hasDisplay() const;
     void useHostDrivenLoop();
