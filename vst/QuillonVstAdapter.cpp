@@ -154,6 +154,7 @@ void QuillonVstAdapter::prepareProcessor()
     processor->prepareToPlay (rate, samples);
     scratch.setSize (numChannels, samples, false, true, false);
     isPrepared = true;
+    wasEverPrepared = true;
 }
 
 void QuillonVstAdapter::suspend()
@@ -172,9 +173,21 @@ void QuillonVstAdapter::processReplacing (float** inputs, float** outputs, VstIn
     juce::ScopedNoDenormals noDenormals;
     const juce::ScopedLock lock (processor->getCallbackLock());
 
-    // Some hosts process without switching the effect on first.
     if (!isPrepared)
+    {
+        // Some hosts process without ever switching the effect on, expecting it to start; one
+        // that switched it off gets silence until it switches it on again.
+        if (wasEverPrepared)
+        {
+            for (int channel = 0; channel < numChannels; ++channel)
+                if (float* output = outputs != nullptr ? outputs[channel] : nullptr)
+                    std::memset (output, 0, sizeof (float) * static_cast<size_t> (sampleFrames));
+
+            return;
+        }
+
         resume();
+    }
 
     const int sliceLength = scratch.getNumSamples();
 

@@ -110,6 +110,7 @@ private:
     juce::AudioBuffer<float> scratch;
     juce::MidiBuffer midiScratch;
     std::atomic<bool> isPrepared{false};
+    std::atomic<bool> wasEverPrepared{false};
     std::atomic<bool> latencyMayHaveChanged{false};
 
     juce::CriticalSection chunkLock;

@@ -370,16 +370,27 @@ TEST_F (QuillonVstPlugin, ProcessingBeforeStartOrAfterStopIsSafe)
     std::vector<float> outLeft (512, 99.0f), outRight (512, 99.0f);
     float* outputs[] = {outLeft.data(), outRight.data()};
 
+    // Never switched on: the effect starts by itself, with its silent first block.
     plugin.process (input.pointers(), outputs, 512);
-    EXPECT_TRUE (allFinite (outLeft));
-    EXPECT_NE (outLeft.back(), 99.0f);
+    EXPECT_EQ (peak (outLeft), 0.0f);
+    plugin.process (input.pointers(), outputs, 512);
+    EXPECT_GT (peak (outLeft), 0.0f);
 
+    // Switched off: silence, whatever the input.
     plugin.dispatch (effMainsChanged, 0, 0);
+    std::fill (outLeft.begin(), outLeft.end(), 99.0f);
+    std::fill (outRight.begin(), outRight.end(), 99.0f);
+    plugin.process (input.pointers(), outputs, 512);
+    EXPECT_EQ (peak (outLeft), 0.0f);
+    EXPECT_EQ (peak (outRight), 0.0f);
+
+    // Hostile settings, then on again.
     plugin.dispatch (effSetBlockSize, 0, -5);
     plugin.dispatch (effSetSampleRate, 0, 0, nullptr, std::numeric_limits<float>::quiet_NaN());
     plugin.dispatch (effMainsChanged, 0, 1);
     plugin.process (input.pointers(), outputs, 512);
     EXPECT_TRUE (allFinite (outLeft));
+    EXPECT_GT (peak (outLeft), 0.0f);
 }
 
 //==============================================================================
