@@ -526,13 +526,10 @@ void QuillonVstAdapter::closeEditor()
 {
     if (editorComponent != nullptr)
     {
+        // A menu must not outlive the editor it belongs to. The editor's dialogs go with it, and
+        // JUCE's modal manager drops any of them that is modal as it is deleted; other
+        // instances' dialogs are left alone.
         juce::PopupMenu::dismissAllActiveMenus();
-
-        if (auto* modalManager = juce::ModalComponentManager::getInstanceWithoutCreating())
-            for (int i = modalManager->getNumModalComponents(); --i >= 0;)
-                if (auto* modal = modalManager->getModalComponent (i))
-                    modal->exitModalState (0);
-
         processor->editorBeingDeleted (editorComponent.get());
         editorComponent.reset();
     }
