@@ -474,6 +474,7 @@ void LumoChorusAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void LumoChorusAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     SettingsXml::setState (*this, data, sizeInBytes);
+    notifyListenersOfAllValues();
 }
 
 void LumoChorusAudioProcessor::timerCallback()
@@ -487,6 +488,16 @@ void LumoChorusAudioProcessor::loadSettingsFile (const juce::String& path)
         return;
 
     SettingsXml::loadFile (*this, juce::File (path));
+    notifyListenersOfAllValues();
+}
+
+void LumoChorusAudioProcessor::notifyListenersOfAllValues()
+{
+    // State and presets are applied with plain setValue. Hosts that mirror parameter values (an
+    // LV2 host's control ports, for one) learn of them only through the listeners, and would
+    // otherwise keep showing, and later send back, the values from before the restore.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 juce::Result LumoChorusAudioProcessor::saveSettingsFile (const juce::File& file)

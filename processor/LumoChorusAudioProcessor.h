@@ -108,6 +108,8 @@ private:
     friend class FloatParameter;
     friend struct ProcessorTestAccess;
 
+    void notifyListenersOfAllValues();
+
     /** A setting made on any thread for a DSP object that only the block's thread touches. */
     struct PendingSetting
     {

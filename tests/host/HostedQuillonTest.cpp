@@ -277,11 +277,9 @@ TEST_F (HostedQuillonVst3Test, HostSeesTheRestoredValuesAtOnce)
     expectHostShowsUnusualValues (*restored);
 }
 
-// Disabled until the processor tells its listeners about the values it restores: JUCE's LV2
-// wrapper sends the host only values changed with listener notification, and a restore through
-// plain setValue sends none, so LV2 hosts keep showing the defaults (the plug-in itself runs with
-// the restored values; StateRestoresAllThirteenValuesBitForBitInAFreshInstance checks that).
-TEST_F (HostedQuillonLv2Test, DISABLED_HostSeesTheRestoredValuesOnceThePluginRuns)
+// JUCE's LV2 wrapper sends the host only values changed with listener notification, so this fails
+// if a restore applies its values without telling the listeners.
+TEST_F (HostedQuillonLv2Test, HostSeesTheRestoredValuesOnceThePluginRuns)
 {
     // An LV2 plug-in can tell its host about parameter values only from its run call.
     const auto original = createPlugin();
