@@ -1,6 +1,7 @@
 #include "dsp/Chorus.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/FeedbackDelay.h"
+#include "dsp/TailReverb.h"
 #include "tests/dsp/ReferenceChorus.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,37 @@ void feedbackDelay (benchmark::State& state)
     runOnBlocks (state, [&] (auto& block) { effect.process (block, numChannels, numChannels); });
 }
 
+juce::Reverb::Parameters tailReverbParameters()
+{
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = 0.65f;
+    parameters.damping = 0.7f;
+    parameters.wetLevel = 0.03f;
+    parameters.dryLevel = 0.97f;
+    parameters.width = 0.3f;
+    return parameters;
+}
+
+// The tail's reverb as the processor runs it, and JUCE's reverb that it matches bit for bit.
+template <typename Reverb>
+void reverbOfTail (benchmark::State& state)
+{
+    Reverb reverb;
+    reverb.setSampleRate (sampleRate);
+    reverb.setParameters (tailReverbParameters());
+    runOnBlocks (state, [&] (auto& block) { reverb.processStereo (block.getWritePointer (0), block.getWritePointer (1), blockSamples); });
+}
+
+void tailReverb (benchmark::State& state)
+{
+    reverbOfTail<TindralDSP::TailReverb> (state);
+}
+
+void juceReverb (benchmark::State& state)
+{
+    reverbOfTail<juce::Reverb> (state);
+}
+
 void envelopeFollower (benchmark::State& state)
 {
     TindralDSP::EnvelopeFollower follower;
@@ -127,5 +159,7 @@ BENCHMARK (chorusModulated)
     ->ArgsProduct ({ { 4, 5 }, { 3 }, { 1 } });
 BENCHMARK (feedbackDelay);
 BENCHMARK (envelopeFollower);
+BENCHMARK (tailReverb);
+BENCHMARK (juceReverb);
 
 BENCHMARK_MAIN();
