@@ -1,5 +1,6 @@
 #include "processor/LumoChorusAudioProcessor.h"
 
+#include "dsp/MidSideWidth.h"
 #include "processor/SettingsXml.h"
 
 #include <cmath>
@@ -181,7 +182,7 @@ void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSa
     newChorus->setSampleRate (rate);
 
     const auto newReverbParameters = makeReverbParameters();
-    auto newReverb = std::make_unique<juce::Reverb>();
+    auto newReverb = std::make_unique<TindralDSP::TailReverb>();
     newReverb->setSampleRate (rate);
     newReverb->setParameters (newReverbParameters);
 
@@ -347,18 +348,8 @@ void LumoChorusAudioProcessor::applyWidth (juce::AudioBuffer<float>& buffer) noe
 {
     const auto midTarget = midGainTarget.load (std::memory_order_relaxed);
     const auto sideTarget = sideGainTarget.load (std::memory_order_relaxed);
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        midGain = (midGain - midTarget) * smoothingFactor + midTarget;
-        sideGain = (sideGain - sideTarget) * smoothingFactor + sideTarget;
-        const auto mid = (left[i] + right[i]) * midGain;
-        const auto side = (right[i] - left[i]) * sideGain;
-        left[i] = mid - side;
-        right[i] = mid + side;
-    }
+    TindralDSP::MidSideWidth::process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples(),
+                                       midGain, sideGain, midTarget, sideTarget);
 }
 
 void LumoChorusAudioProcessor::applyTail (juce::AudioBuffer<float>& buffer) noexcept

@@ -4,6 +4,7 @@
 #include "dsp/DspUtils.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/FeedbackDelay.h"
+#include "dsp/TailReverb.h"
 #include "processor/FloatParameter.h"
 #include "processor/PresetLocations.h"
 
@@ -149,7 +150,7 @@ private:
     std::atomic<bool> reapplyPending { true };
 
     std::unique_ptr<TindralDSP::Chorus> chorus;
-    std::unique_ptr<juce::Reverb> reverb;
+    std::unique_ptr<TindralDSP::TailReverb> reverb; // juce::Reverb, bit for bit, faster
     juce::Reverb::Parameters reverbParameters;
     std::unique_ptr<TindralDSP::FeedbackDelay> feedbackDelay;
 
