@@ -14,5 +14,5 @@ export HOME="$scratchHome"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=ON
 cmake --build "$build" --parallel "$(nproc)"
 
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$(nproc)"
