@@ -2,6 +2,14 @@
 
 #include <cmath>
 
+// The vector form relies on JUCE_UNDENORMALISE being the add-and-subtract of 0.1 (Intel).
+#if (defined(__SSE2__) || defined(_M_X64)) && JUCE_INTEL
+    #include <emmintrin.h>
+    #define QUILLON_TAIL_REVERB_SSE2 1
+#else
+    #define QUILLON_TAIL_REVERB_SSE2 0
+#endif
+
 namespace TindralDSP
 {
 namespace
@@ -210,6 +218,59 @@ void TailReverb::runCombs (const float* inputs, const float* damps, const float*
         }
     }
 
+#if QUILLON_TAIL_REVERB_SSE2
+    // Four combs per vector: the damping and feedback arithmetic of a group runs side by side,
+    // lane by lane the same operations as one comb alone; the reads and writes stay scalar.
+    __m128 groupLasts[4];
+    for (int group = 0; group < 4; ++group)
+        groupLasts[group] = _mm_loadu_ps (&lasts[group / 2][(group % 2) * 4]);
+
+    const auto tenth = _mm_set1_ps (0.1f);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto input = _mm_set1_ps (inputs[i]);
+        const auto damp = _mm_set1_ps (damps[i]);
+        const auto oneMinusDamp = _mm_set1_ps (1.0f - damps[i]);
+        const auto feedbackLevel = _mm_set1_ps (feedbacks[i]);
+        float sums[2] = { 0, 0 };
+
+        for (int group = 0; group < 4; ++group)
+        {
+            const int channel = group / 2;
+            const int first = (group % 2) * 4;
+            float* const* groupBuffers = &buffers[channel][first];
+            int* groupIndices = &indices[channel][first];
+            const int* groupSizes = &sizes[channel][first];
+
+            alignas (16) float outputs[4];
+            for (int lane = 0; lane < 4; ++lane)
+                outputs[lane] = groupBuffers[lane][groupIndices[lane]];
+
+            auto last = _mm_add_ps (_mm_mul_ps (_mm_load_ps (outputs), oneMinusDamp), _mm_mul_ps (groupLasts[group], damp));
+            last = _mm_sub_ps (_mm_add_ps (last, tenth), tenth);
+            groupLasts[group] = last;
+            auto temp = _mm_add_ps (input, _mm_mul_ps (last, feedbackLevel));
+            temp = _mm_sub_ps (_mm_add_ps (temp, tenth), tenth);
+
+            alignas (16) float temps[4];
+            _mm_store_ps (temps, temp);
+
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                groupBuffers[lane][groupIndices[lane]] = temps[lane];
+                groupIndices[lane] = nextIndex (groupIndices[lane], groupSizes[lane]);
+                sums[channel] += outputs[lane];
+            }
+        }
+
+        wetLeft[i] = sums[0];
+        wetRight[i] = sums[1];
+    }
+
+    for (int group = 0; group < 4; ++group)
+        _mm_storeu_ps (&lasts[group / 2][(group % 2) * 4], groupLasts[group]);
+#else
     for (int i = 0; i < numSamples; ++i)
     {
         float outL = 0, outR = 0;
@@ -223,6 +284,7 @@ void TailReverb::runCombs (const float* inputs, const float* damps, const float*
         wetLeft[i] = outL;
         wetRight[i] = outR;
     }
+#endif
 
     for (int channel = 0; channel < 2; ++channel)
     {
