@@ -60,12 +60,17 @@ void EnvelopeFollower::process (const juce::AudioSampleBuffer& buffer) noexcept
         for (int channel = 0; channel < numChannels; ++channel)
         {
             // Written so that a NaN input counts as full scale: the envelope can never turn NaN.
+            // (a < b ? a : b equals a <= b ? a : b for every a, NaN included, and is one
+            // minimum instruction.) Both glides are formed and one is chosen, which keeps the
+            // comparison off the chain from one sample's envelope to the next.
             float rectified = std::abs (channels[channel][i]);
-            rectified = rectified <= ceiling ? rectified : ceiling;
+            rectified = rectified < ceiling ? rectified : ceiling;
 
-            const float coefficient = rectified > levels[channel] ? attack : release;
-            const float level = rectified + (levels[channel] - rectified) * coefficient;
-            levels[channel] = level <= ceiling ? level : ceiling;
+            const float difference = levels[channel] - rectified;
+            const float attacked = rectified + difference * attack;
+            const float released = rectified + difference * release;
+            const float level = rectified > levels[channel] ? attacked : released;
+            levels[channel] = level < ceiling ? level : ceiling;
         }
     }
 
