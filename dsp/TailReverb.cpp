@@ -1,5 +1,6 @@
 #include "dsp/TailReverb.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The vector form relies on JUCE_UNDENORMALISE being the add-and-subtract of 0.1 (Intel).
@@ -27,6 +28,20 @@ inline int nextIndex (int index, int size) noexcept
 {
     // index < size always, so this is (index + 1) % size without the division.
     return index + 1 >= size ? 0 : index + 1;
+}
+
+/** The next n values of a glide; a glide at rest gives its target every time. */
+void glideChunk (juce::SmoothedValue<float>& value, float* values, int n) noexcept
+{
+    if (value.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+            values[i] = value.getNextValue();
+    }
+    else
+    {
+        std::fill (values, values + n, value.getTargetValue());
+    }
 }
 
 inline float processComb (float* buffer, int& index, int size, float& last, float input, float damp, float feedbackLevel) noexcept
@@ -160,14 +175,13 @@ void TailReverb::processStereo (float* left, float* right, int numSamples) noexc
         float* const r = right + start;
 
         for (int i = 0; i < n; ++i)
-        {
             inputs[i] = (l[i] + r[i]) * gain;
-            damps[i] = damping.getNextValue();
-            feedbacks[i] = feedback.getNextValue();
-            dryGains[i] = dryGain.getNextValue();
-            wetGains1[i] = wetGain1.getNextValue();
-            wetGains2[i] = wetGain2.getNextValue();
-        }
+
+        glideChunk (damping, damps, n);
+        glideChunk (feedback, feedbacks, n);
+        glideChunk (dryGain, dryGains, n);
+        glideChunk (wetGain1, wetGains1, n);
+        glideChunk (wetGain2, wetGains2, n);
 
         runCombs (inputs, damps, feedbacks, wetLeft, wetRight, n);
 
