@@ -386,14 +386,14 @@ inline void writeToRing (float* line, int length, int position, float sample) no
     }
 }
 
-/** The tap values of one frame: linear (2), cubic (3) or silent (0) reads of every tap. */
-template <int interpolationCode>
-inline void readTaps (const float* line, const int* indices, const float* fractions, float* tapValues) noexcept
-{
 #if QUILLON_CHORUS_SSE2
+/** The tap values of one frame, one per lane: linear (2), cubic (3) or silent (0) reads. */
+template <int interpolationCode>
+inline __m128 readTaps (const float* line, const int* indices, const float* fractions) noexcept
+{
     if constexpr (interpolationCode == 0)
     {
-        _mm_store_ps (tapValues, _mm_setzero_ps());
+        return _mm_setzero_ps();
     }
     else
     {
@@ -406,7 +406,7 @@ inline void readTaps (const float* line, const int* indices, const float* fracti
 
         if constexpr (interpolationCode == 2)
         {
-            _mm_store_ps (tapValues, _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), y0), _mm_mul_ps (f, y1)));
+            return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), y0), _mm_mul_ps (f, y1));
         }
         else
         {
@@ -417,11 +417,15 @@ inline void readTaps (const float* line, const int* indices, const float* fracti
             const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)), _mm_mul_ps (_mm_set1_ps (2.0f), y1)), halfY2);
             const auto c3 = _mm_add_ps (_mm_sub_ps (_mm_sub_ps (_mm_mul_ps (_mm_set1_ps (1.5f), y0), halfYm1), _mm_mul_ps (_mm_set1_ps (1.5f), y1)), halfY2);
             const auto f2 = _mm_mul_ps (f, f);
-            const auto h = _mm_add_ps (y0, _mm_add_ps (_mm_mul_ps (c1, f), _mm_add_ps (_mm_mul_ps (c2, f2), _mm_mul_ps (_mm_mul_ps (c3, f), f2))));
-            _mm_store_ps (tapValues, h);
+            return _mm_add_ps (y0, _mm_add_ps (_mm_mul_ps (c1, f), _mm_add_ps (_mm_mul_ps (c2, f2), _mm_mul_ps (_mm_mul_ps (c3, f), f2))));
         }
     }
+}
 #else
+/** The tap values of one frame: linear (2), cubic (3) or silent (0) reads of every tap. */
+template <int interpolationCode>
+inline void readTaps (const float* line, const int* indices, const float* fractions, float* tapValues) noexcept
+{
     for (int tap = 0; tap < maxTaps; ++tap)
     {
         const float* points = line + indices[tap];
@@ -445,8 +449,8 @@ inline void readTaps (const float* line, const int* indices, const float* fracti
             tapValues[tap] = 0.0f;
         }
     }
-#endif
 }
+#endif
 
 /** One channel over a chunk: its gain glide, the dry sample plus the weighted taps in tap order,
     and the dry sample into its ring. While the gain is at rest (a further glide step would leave
@@ -458,6 +462,11 @@ void renderChannel (float* samples, float* line, int length, const TapChunk& tap
     const int numActive = layout.numActive[channel];
     const int* active = layout.active[channel];
     const float* weights = layout.weights[channel];
+#if QUILLON_CHORUS_SSE2
+    const auto weightVector = _mm_load_ps (weights);
+    const int firstActive = numActive > 0 ? active[0] : 0;
+    jassert (numActive == 0 || active[numActive - 1] == firstActive + numActive - 1);
+#endif
 
     for (int k = 0; k < numFrames; ++k)
     {
@@ -468,13 +477,32 @@ void renderChannel (float* samples, float* line, int length, const TapChunk& tap
 
         if (layout.count > 0)
         {
-            alignas (16) float tapValues[maxTaps];
+#if QUILLON_CHORUS_SSE2
+            // The sounding taps are consecutive lanes (a zero weight only ever falls on the first
+            // or the last tap); they are added to the dry sample one by one, in tap order, without
+            // leaving the registers.
+            auto products = _mm_mul_ps (_mm_mul_ps (weightVector, _mm_set1_ps (gain)),
+                                        readTaps<interpolationCode> (line, taps.indices[k], taps.fractions[k]));
+            if (firstActive == 1)
+                products = _mm_castsi128_ps (_mm_srli_si128 (_mm_castps_si128 (products), 4));
+
+            auto out = _mm_add_ss (_mm_set_ss (x), products);
+            if (numActive > 1)
+                out = _mm_add_ss (out, _mm_shuffle_ps (products, products, _MM_SHUFFLE (1, 1, 1, 1)));
+            if (numActive > 2)
+                out = _mm_add_ss (out, _mm_movehl_ps (products, products));
+            if (numActive > 3)
+                out = _mm_add_ss (out, _mm_shuffle_ps (products, products, _MM_SHUFFLE (3, 3, 3, 3)));
+            samples[k] = _mm_cvtss_f32 (out);
+#else
+            float tapValues[maxTaps];
             readTaps<interpolationCode> (line, taps.indices[k], taps.fractions[k], tapValues);
 
             float out = x;
             for (int j = 0; j < numActive; ++j)
                 out = out + (weights[active[j]] * gain) * tapValues[active[j]];
             samples[k] = out;
+#endif
         }
 
         writeToRing (line, length, taps.positions[k], x);
