@@ -12,14 +12,17 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSamples = 512;
 constexpr int numChannels = 2;
 
-juce::AudioBuffer<float> makeNoiseBlock()
+// Noise long enough that no branch predictor learns it: 64 different blocks, used in turn.
+constexpr int noiseBlocks = 64;
+
+juce::AudioBuffer<float> makeNoise()
 {
     juce::Random random (1234);
-    juce::AudioBuffer<float> block (numChannels, blockSamples);
+    juce::AudioBuffer<float> noise (numChannels, blockSamples * noiseBlocks);
     for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < blockSamples; ++i)
-            block.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
-    return block;
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+    return noise;
 }
 
 // Reports the time per sample of one channel: the block's samples times its channels.
@@ -29,24 +32,30 @@ void countChannelSamples (benchmark::State& state)
                                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Every iteration processes a fresh copy of the same noise block, so the level never builds up.
+// Every iteration processes a fresh copy of the next noise block, so the level never builds up.
 template <typename Process>
 void runOnBlocks (benchmark::State& state, Process&& process)
 {
-    const auto input = makeNoiseBlock();
+    const auto input = makeNoise();
     juce::AudioBuffer<float> block (numChannels, blockSamples);
+    int next = 0;
+
+    const auto copyNextBlock = [&] {
+        for (int channel = 0; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::copy (block.getWritePointer (channel),
+                                               input.getReadPointer (channel, next * blockSamples), blockSamples);
+        next = (next + 1) % noiseBlocks;
+    };
 
     for (int warmUp = 0; warmUp < 200; ++warmUp)
     {
-        block.makeCopyOf (input, true);
+        copyNextBlock();
         process (block);
     }
 
     for (auto _ : state)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
-            juce::FloatVectorOperations::copy (block.getWritePointer (channel), input.getReadPointer (channel), blockSamples);
-
+        copyNextBlock();
         process (block);
         benchmark::DoNotOptimize (block.getReadPointer (0));
         benchmark::ClobberMemory();
