@@ -51,7 +51,10 @@ void plugin (benchmark::State& state)
     const bool silenceAfterLoud = state.range (1) != 0;
     auto processor = makeProcessor (heaviest);
     const auto loud = makeNoise (blockSamples * 200, 1.0f);
-    const auto input = makeNoise (blockSamples, silenceAfterLoud ? 0.0f : 0.5f);
+    // 64 different blocks in turn, so that no branch predictor learns the input.
+    constexpr int inputBlocks = 64;
+    const auto input = makeNoise (blockSamples * inputBlocks, silenceAfterLoud ? 0.0f : 0.5f);
+    int next = 0;
     juce::AudioBuffer<float> block (2, blockSamples);
     juce::MidiBuffer midi;
 
@@ -65,7 +68,8 @@ void plugin (benchmark::State& state)
     for (auto _ : state)
     {
         for (int channel = 0; channel < 2; ++channel)
-            block.copyFrom (channel, 0, input, channel, 0, blockSamples);
+            block.copyFrom (channel, 0, input, channel, next * blockSamples, blockSamples);
+        next = (next + 1) % inputBlocks;
         processor->processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
