@@ -17,7 +17,7 @@ namespace TindralDSP
 
     Threads: setSampleRate() allocates and must run before the object reaches the audio thread.
     setParameter() may be called from any thread while process() runs; each setting is stored whole
-    and takes effect at the next sample. */
+    and takes effect at the start of the next process() call (settings are read once per block). */
 class Chorus
 {
 public:
