@@ -6,23 +6,6 @@
 
 namespace
 {
-enum Index
-{
-    chorusFrequencyIndex = 0,
-    chorusDepthIndex,
-    chorusWaveformIndex,
-    chorusVoicesIndex,
-    chorusStereoIndex,
-    chorusInterpolationIndex,
-    chorusTailIndex,
-    envelopeSwitchIndex,
-    envelopeDestinationIndex,
-    envelopeAttackIndex,
-    envelopeReleaseIndex,
-    outputIndex,
-    dspBypassIndex
-};
-
 constexpr float maxAttackMs = 500.0f;
 constexpr float maxReleaseMs = 1000.0f;
 

@@ -6,6 +6,25 @@
 
 class LumoChorusAudioProcessor;
 
+/** The parameters' fixed indices, in the order the processor creates them. Hosts, the settings
+    element and the editor's controls all address parameters by these numbers. */
+enum ParameterIndex
+{
+    chorusFrequencyIndex = 0,
+    chorusDepthIndex,
+    chorusWaveformIndex,
+    chorusVoicesIndex,
+    chorusStereoIndex,
+    chorusInterpolationIndex,
+    chorusTailIndex,
+    envelopeSwitchIndex,
+    envelopeDestinationIndex,
+    envelopeAttackIndex,
+    envelopeReleaseIndex,
+    outputIndex,
+    dspBypassIndex
+};
+
 /** One of the processor's 13 automatable parameters: a value from 0 to 1 whose index (0 to 12,
     the order in which the processor creates them) decides how setValue() drives the processor and
     how the value is shown as text and read back from text.

@@ -7,23 +7,6 @@
 
 namespace
 {
-enum ParameterIndex
-{
-    chorusFrequencyIndex = 0,
-    chorusDepthIndex,
-    chorusWaveformIndex,
-    chorusVoicesIndex,
-    chorusStereoIndex,
-    chorusInterpolationIndex,
-    chorusTailIndex,
-    envelopeSwitchIndex,
-    envelopeDestinationIndex,
-    envelopeAttackIndex,
-    envelopeReleaseIndex,
-    outputIndex,
-    dspBypassIndex
-};
-
 constexpr double fallbackSampleRate = 44100.0;
 // JUCE's reverb computes its buffer sizes in int and overflows above about 1.3 MHz.
 constexpr double maxSampleRate = 768000.0;
