@@ -1,5 +1,7 @@
 #include "dsp/Chorus.h"
 
+#include "dsp/BlockSine.h"
+
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -226,7 +228,8 @@ inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
     return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
 }
 
-// The shapes for four positions w in [0, 1), with the breakpoints tested in the scalar order.
+// The triangle, square and saw for four positions w in [0, 1), with the breakpoints tested in the
+// scalar order.
 template <int waveformCode>
 inline __m128 shapeOf (__m128 w) noexcept
 {
@@ -248,24 +251,22 @@ inline __m128 shapeOf (__m128 w) noexcept
         s = select (_mm_cmplt_ps (w, half), _mm_sub_ps (one, _mm_mul_ps (fifty, _mm_sub_ps (w, _mm_set1_ps (0.48f)))), s);
         return select (_mm_cmplt_ps (w, _mm_set1_ps (0.48f)), one, s);
     }
-    else if constexpr (waveformCode == 4)
+    else
     {
+        static_assert (waveformCode == 4, "the sine goes through sineAngles and BlockSine");
         auto s = _mm_sub_ps (w, half);
         s = select (_mm_cmplt_ps (w, half), _mm_sub_ps (one, _mm_mul_ps (_mm_set1_ps (100.0f), _mm_sub_ps (w, _mm_set1_ps (0.49f)))), s);
         return select (_mm_cmplt_ps (w, _mm_set1_ps (0.49f)), _mm_add_ps (w, half), s);
     }
-    else
-    {
-        // The angle is formed in double and rounded to float, as in the scalar form.
-        const auto scale = _mm_set1_pd (twoPi);
-        const auto low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (w), scale));
-        const auto high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (w, w)), scale));
-        alignas (16) float angles[4];
-        _mm_store_ps (angles, _mm_movelh_ps (low, high));
-        for (auto& angle : angles)
-            angle = std::sin (angle);
-        return _mm_add_ps (half, _mm_mul_ps (half, _mm_load_ps (angles)));
-    }
+}
+
+// The sine's angles for four positions w, formed in double and rounded to float as in the scalar form.
+inline __m128 sineAngles (__m128 w) noexcept
+{
+    const auto scale = _mm_set1_pd (twoPi);
+    const auto low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (w), scale));
+    const auto high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (w, w)), scale));
+    return _mm_movelh_ps (low, high);
 }
 #endif
 
@@ -317,21 +318,9 @@ void computeTapReads (PassState& pass, TapChunk& taps, int numFrames, const TapL
     const auto depthSeconds = _mm_set1_ps (settings.depth);
     const auto rateHz = _mm_set1_pd (settings.sampleRate);
 
-    for (int k = 0; k < numFrames; ++k)
-    {
-        startFrame (k);
-        const auto sum = _mm_add_ps (_mm_set1_ps (taps.phases[k]), offsets);
-        const auto inRange = _mm_and_ps (_mm_cmpge_ps (sum, zero), _mm_cmplt_ps (sum, two));
-
-        if (_mm_movemask_ps (inRange) != 0xf)
-        {
-            computeInGeneral (k);
-            advance();
-            continue;
-        }
-
-        const auto w = select (_mm_cmpge_ps (sum, one), _mm_sub_ps (sum, one), sum);
-        const auto delaySeconds = _mm_add_ps (baseDelaySeconds, _mm_mul_ps (depthSeconds, shapeOf<waveformCode> (w)));
+    // From the shape values of frame k to its ring indices and fractions.
+    const auto finishFrame = [&] (int k, __m128 shape) {
+        const auto delaySeconds = _mm_add_ps (baseDelaySeconds, _mm_mul_ps (depthSeconds, shape));
         const auto low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (delaySeconds), rateHz));
         const auto high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (delaySeconds, delaySeconds)), rateHz));
         auto delaySamples = _mm_movelh_ps (low, high);
@@ -345,7 +334,55 @@ void computeTapReads (PassState& pass, TapChunk& taps, int numFrames, const TapL
         const auto index = _mm_cvttps_epi32 (readPosition);
         _mm_store_si128 (reinterpret_cast<__m128i*> (taps.indices[k]), index);
         _mm_store_ps (taps.fractions[k], _mm_sub_ps (readPosition, _mm_cvtepi32_ps (index)));
-        advance();
+    };
+
+    // The positions of frame k within one cycle, or false if a tap's phase lies outside [0, 2).
+    const auto positionsInCycle = [&] (int k, __m128& w) {
+        const auto sum = _mm_add_ps (_mm_set1_ps (taps.phases[k]), offsets);
+        const auto inRange = _mm_and_ps (_mm_cmpge_ps (sum, zero), _mm_cmplt_ps (sum, two));
+        w = select (_mm_cmpge_ps (sum, one), _mm_sub_ps (sum, one), sum);
+        return _mm_movemask_ps (inRange) == 0xf;
+    };
+
+    if constexpr (waveformCode == 1)
+    {
+        // The sines of the whole chunk in one go, between the phase chain and the tap reads, so
+        // that they are worked out several at a time rather than by one library call per tap.
+        alignas (16) float sines[chunkFrames][maxTaps];
+        bool isInCycle[chunkFrames];
+
+        for (int k = 0; k < numFrames; ++k)
+        {
+            startFrame (k);
+            __m128 w;
+            isInCycle[k] = positionsInCycle (k, w);
+            _mm_store_ps (sines[k], isInCycle[k] ? sineAngles (w) : zero);
+            advance();
+        }
+
+        BlockSine::compute (sines[0], sines[0], numFrames * maxTaps);
+
+        const auto half = _mm_set1_ps (0.5f);
+        for (int k = 0; k < numFrames; ++k)
+        {
+            if (isInCycle[k])
+                finishFrame (k, _mm_add_ps (half, _mm_mul_ps (half, _mm_load_ps (sines[k]))));
+            else
+                computeInGeneral (k);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < numFrames; ++k)
+        {
+            startFrame (k);
+            __m128 w;
+            if (positionsInCycle (k, w))
+                finishFrame (k, shapeOf<waveformCode> (w));
+            else
+                computeInGeneral (k);
+            advance();
+        }
     }
 #else
     for (int k = 0; k < numFrames; ++k)
