@@ -270,36 +270,43 @@ inline __m128 sineAngles (__m128 w) noexcept
 }
 #endif
 
-/** Runs the rate glide, the ring position and the phase of one pass over a chunk, and works out
-    where every tap of every frame reads. The glide and the phase are one long chain of dependent
-    steps; the tap reads of each frame hang off it, so they are worked out in the same loop. */
-template <int waveformCode>
-void computeTapReads (PassState& pass, TapChunk& taps, int numFrames, const TapLayout& layout,
+/** Runs the rate glide, the ring position and the phase of numPasses passes (each into its own
+    chunk) over a chunk, and works out where every tap of every frame reads. The glide and the
+    phase are one long chain of dependent steps per pass; the chains of two passes are independent,
+    so they are stepped side by side, frame by frame, to overlap their latencies. */
+template <int waveformCode, int numPasses>
+void computeTapReads (PassState* passes, TapChunk* taps, int numFrames, const TapLayout& layout,
                       const BlockSettings& settings) noexcept
 {
-    const auto startFrame = [&pass, &settings, &taps] (int k) {
+    const auto startFrame = [passes, &settings, taps] (int p, int k) {
+        auto& pass = passes[p];
         pass.rate = glide (pass.rate, settings.rate);
-        taps.positions[k] = pass.position;
-        taps.phases[k] = pass.phase;
+        taps[p].positions[k] = pass.position;
+        taps[p].phases[k] = pass.phase;
     };
 
-    const auto advance = [&pass, &settings] {
+    const auto advance = [passes, &settings] (int p) {
+        auto& pass = passes[p];
         pass.position = pass.position + 1 >= settings.delayLength ? 0 : pass.position + 1;
         pass.phase = advancePhase (pass.phase, pass.rate, settings.inverseSampleRate);
     };
 
-    const auto computeInGeneral = [&] (int k) {
+    const auto computeInGeneral = [&] (int p, int k) {
+        auto& chunk = taps[p];
         for (int tap = 0; tap < maxTaps; ++tap)
-            computeTapReadInGeneral (taps.phases[k], layout.offsets[tap], taps.positions[k], settings,
-                                     taps.indices[k][tap], taps.fractions[k][tap]);
+            computeTapReadInGeneral (chunk.phases[k], layout.offsets[tap], chunk.positions[k], settings,
+                                     chunk.indices[k][tap], chunk.fractions[k][tap]);
     };
 
     if (layout.count == 0)
     {
         for (int k = 0; k < numFrames; ++k)
         {
-            startFrame (k);
-            advance();
+            for (int p = 0; p < numPasses; ++p)
+            {
+                startFrame (p, k);
+                advance (p);
+            }
         }
         return;
     }
@@ -318,8 +325,9 @@ void computeTapReads (PassState& pass, TapChunk& taps, int numFrames, const TapL
     const auto depthSeconds = _mm_set1_ps (settings.depth);
     const auto rateHz = _mm_set1_pd (settings.sampleRate);
 
-    // From the shape values of frame k to its ring indices and fractions.
-    const auto finishFrame = [&] (int k, __m128 shape) {
+    // From the shape values of frame k of pass p to its ring indices and fractions.
+    const auto finishFrame = [&] (int p, int k, __m128 shape) {
+        auto& chunk = taps[p];
         const auto delaySeconds = _mm_add_ps (baseDelaySeconds, _mm_mul_ps (depthSeconds, shape));
         const auto low = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (delaySeconds), rateHz));
         const auto high = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (delaySeconds, delaySeconds)), rateHz));
@@ -329,16 +337,16 @@ void computeTapReads (PassState& pass, TapChunk& taps, int numFrames, const TapL
         delaySamples = _mm_and_ps (_mm_cmpge_ps (delaySamples, zero), delaySamples);
         delaySamples = _mm_min_ps (delaySamples, longestDelay);
 
-        const auto unwrapped = _mm_add_ps (_mm_sub_ps (_mm_set1_ps ((float) taps.positions[k]), delaySamples), ringLength);
+        const auto unwrapped = _mm_add_ps (_mm_sub_ps (_mm_set1_ps ((float) chunk.positions[k]), delaySamples), ringLength);
         const auto readPosition = select (_mm_cmplt_ps (unwrapped, ringLength), unwrapped, _mm_sub_ps (unwrapped, ringLength));
         const auto index = _mm_cvttps_epi32 (readPosition);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (taps.indices[k]), index);
-        _mm_store_ps (taps.fractions[k], _mm_sub_ps (readPosition, _mm_cvtepi32_ps (index)));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (chunk.indices[k]), index);
+        _mm_store_ps (chunk.fractions[k], _mm_sub_ps (readPosition, _mm_cvtepi32_ps (index)));
     };
 
     // The positions of frame k within one cycle, or false if a tap's phase lies outside [0, 2).
-    const auto positionsInCycle = [&] (int k, __m128& w) {
-        const auto sum = _mm_add_ps (_mm_set1_ps (taps.phases[k]), offsets);
+    const auto positionsInCycle = [&] (int p, int k, __m128& w) {
+        const auto sum = _mm_add_ps (_mm_set1_ps (taps[p].phases[k]), offsets);
         const auto inRange = _mm_and_ps (_mm_cmpge_ps (sum, zero), _mm_cmplt_ps (sum, two));
         w = select (_mm_cmpge_ps (sum, one), _mm_sub_ps (sum, one), sum);
         return _mm_movemask_ps (inRange) == 0xf;
@@ -348,61 +356,74 @@ void computeTapReads (PassState& pass, TapChunk& taps, int numFrames, const TapL
     {
         // The sines of the whole chunk in one go, between the phase chain and the tap reads, so
         // that they are worked out several at a time rather than by one library call per tap.
-        alignas (16) float sines[chunkFrames][maxTaps];
-        bool isInCycle[chunkFrames];
+        alignas (16) float sines[numPasses][chunkFrames][maxTaps];
+        bool isInCycle[numPasses][chunkFrames];
 
         for (int k = 0; k < numFrames; ++k)
         {
-            startFrame (k);
-            __m128 w;
-            isInCycle[k] = positionsInCycle (k, w);
-            _mm_store_ps (sines[k], isInCycle[k] ? sineAngles (w) : zero);
-            advance();
+            for (int p = 0; p < numPasses; ++p)
+            {
+                startFrame (p, k);
+                __m128 w;
+                isInCycle[p][k] = positionsInCycle (p, k, w);
+                _mm_store_ps (sines[p][k], isInCycle[p][k] ? sineAngles (w) : zero);
+                advance (p);
+            }
         }
 
-        BlockSine::compute (sines[0], sines[0], numFrames * maxTaps);
-
         const auto half = _mm_set1_ps (0.5f);
-        for (int k = 0; k < numFrames; ++k)
+        for (int p = 0; p < numPasses; ++p)
         {
-            if (isInCycle[k])
-                finishFrame (k, _mm_add_ps (half, _mm_mul_ps (half, _mm_load_ps (sines[k]))));
-            else
-                computeInGeneral (k);
+            BlockSine::compute (sines[p][0], sines[p][0], numFrames * maxTaps);
+
+            for (int k = 0; k < numFrames; ++k)
+            {
+                if (isInCycle[p][k])
+                    finishFrame (p, k, _mm_add_ps (half, _mm_mul_ps (half, _mm_load_ps (sines[p][k]))));
+                else
+                    computeInGeneral (p, k);
+            }
         }
     }
     else
     {
         for (int k = 0; k < numFrames; ++k)
         {
-            startFrame (k);
-            __m128 w;
-            if (positionsInCycle (k, w))
-                finishFrame (k, shapeOf<waveformCode> (w));
-            else
-                computeInGeneral (k);
-            advance();
+            for (int p = 0; p < numPasses; ++p)
+            {
+                startFrame (p, k);
+                __m128 w;
+                if (positionsInCycle (p, k, w))
+                    finishFrame (p, k, shapeOf<waveformCode> (w));
+                else
+                    computeInGeneral (p, k);
+                advance (p);
+            }
         }
     }
 #else
     for (int k = 0; k < numFrames; ++k)
     {
-        startFrame (k);
-        computeInGeneral (k);
-        advance();
+        for (int p = 0; p < numPasses; ++p)
+        {
+            startFrame (p, k);
+            computeInGeneral (p, k);
+            advance (p);
+        }
     }
 #endif
 }
 
-void computeTapReadsOfShape (PassState& pass, TapChunk& taps, int numFrames, const TapLayout& layout,
+template <int numPasses>
+void computeTapReadsOfShape (PassState* passes, TapChunk* taps, int numFrames, const TapLayout& layout,
                              const BlockSettings& settings) noexcept
 {
     switch (settings.waveform)
     {
-        case 2: computeTapReads<2> (pass, taps, numFrames, layout, settings); break;
-        case 3: computeTapReads<3> (pass, taps, numFrames, layout, settings); break;
-        case 4: computeTapReads<4> (pass, taps, numFrames, layout, settings); break;
-        default: computeTapReads<1> (pass, taps, numFrames, layout, settings); break;
+        case 2: computeTapReads<2, numPasses> (passes, taps, numFrames, layout, settings); break;
+        case 3: computeTapReads<3, numPasses> (passes, taps, numFrames, layout, settings); break;
+        case 4: computeTapReads<4, numPasses> (passes, taps, numFrames, layout, settings); break;
+        default: computeTapReads<1, numPasses> (passes, taps, numFrames, layout, settings); break;
     }
 }
 
@@ -597,14 +618,21 @@ void Chorus::process (juce::AudioSampleBuffer& buffer, int, int) noexcept
     {
         const int numFrames = juce::jmin (chunkFrames, numSamples - start);
 
+        // Both passes' tap reads before either channel is rendered: the taps do not depend on the
+        // audio, and the two passes' chains overlap when stepped together.
+        if (numChannels == 2 && ! passesAlike)
+        {
+            computeTapReadsOfShape<2> (passes, taps, numFrames, layout, settings);
+        }
+        else
+        {
+            computeTapReadsOfShape<1> (passes, taps, numFrames, layout, settings);
+            passes[1] = passes[0];
+        }
+
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto& chunk = taps[passesAlike ? 0 : channel];
-
-            if (channel == 0 || ! passesAlike)
-                computeTapReadsOfShape (passes[channel], chunk, numFrames, layout, settings);
-            else
-                passes[1] = passes[0];
 
             float* samples = buffer.getWritePointer (channel) + start;
             float* line = delayLine.getWritePointer (juce::jmin (channel, delayLine.getNumChannels() - 1));
