@@ -115,24 +115,13 @@ void feedbackDelay (benchmark::State& state)
     runOnBlocks (state, [&] (auto& block) { effect.process (block, numChannels, numChannels); });
 }
 
-juce::Reverb::Parameters tailReverbParameters()
-{
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = 0.65f;
-    parameters.damping = 0.7f;
-    parameters.wetLevel = 0.03f;
-    parameters.dryLevel = 0.97f;
-    parameters.width = 0.3f;
-    return parameters;
-}
-
 // The tail's reverb as the processor runs it, and JUCE's reverb that it matches bit for bit.
 template <typename Reverb>
 void reverbOfTail (benchmark::State& state)
 {
     Reverb reverb;
     reverb.setSampleRate (sampleRate);
-    reverb.setParameters (tailReverbParameters());
+    reverb.setParameters (TindralDSP::TailReverb::chorusTailParameters());
     runOnBlocks (state, [&] (auto& block) { reverb.processStereo (block.getWritePointer (0), block.getWritePointer (1), blockSamples); });
 }
 

@@ -88,6 +88,18 @@ void TailReverb::Ring::clear() noexcept
     buffer.clear ((size_t) size);
 }
 
+TailReverb::Parameters TailReverb::chorusTailParameters() noexcept
+{
+    Parameters parameters;
+    parameters.roomSize = 0.65f;
+    parameters.damping = 0.7f;
+    parameters.wetLevel = 0.03f;
+    parameters.dryLevel = 0.97f;
+    parameters.width = 0.3f;
+    parameters.freezeMode = 0.0f;
+    return parameters;
+}
+
 TailReverb::TailReverb()
 {
     setParameters (Parameters());

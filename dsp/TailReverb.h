@@ -20,6 +20,9 @@ class TailReverb
 public:
     using Parameters = juce::Reverb::Parameters;
 
+    /** The settings the chorus tail runs with: a small, dark, mostly dry room. */
+    static Parameters chorusTailParameters() noexcept;
+
     /** JUCE's default parameters at 44100 Hz, as juce::Reverb starts. */
     TailReverb();
 

@@ -20,18 +20,6 @@ constexpr float envelopeLevelScale = 10.0f;
 // overflowing into an infinity that would stay in the delay lines and the reverb for good.
 constexpr float maxInputMagnitude = 1.0e5f;
 
-juce::Reverb::Parameters makeReverbParameters()
-{
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = 0.65f;
-    parameters.damping = 0.7f;
-    parameters.wetLevel = 0.03f;
-    parameters.dryLevel = 0.97f;
-    parameters.width = 0.3f;
-    parameters.freezeMode = 0.0f;
-    return parameters;
-}
-
 std::unique_ptr<TindralDSP::FeedbackDelay> makeTailDelay (double sampleRate)
 {
     using Delay = TindralDSP::FeedbackDelay;
@@ -164,7 +152,7 @@ void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSa
     auto newChorus = std::make_unique<TindralDSP::Chorus>();
     newChorus->setSampleRate (rate);
 
-    const auto newReverbParameters = makeReverbParameters();
+    const auto newReverbParameters = TindralDSP::TailReverb::chorusTailParameters();
     auto newReverb = std::make_unique<TindralDSP::TailReverb>();
     newReverb->setSampleRate (rate);
     newReverb->setParameters (newReverbParameters);

@@ -47,23 +47,11 @@ void expectSameAsJuceReverb (double sampleRate, const juce::Reverb::Parameters& 
         ASSERT_EQ (std::memcmp (expected.getReadPointer (channel), actual.getReadPointer (channel), sizeof (float) * (size_t) numSamples), 0)
             << "channel " << channel;
 }
-
-juce::Reverb::Parameters tailParameters()
-{
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = 0.65f;
-    parameters.damping = 0.7f;
-    parameters.wetLevel = 0.03f;
-    parameters.dryLevel = 0.97f;
-    parameters.width = 0.3f;
-    parameters.freezeMode = 0.0f;
-    return parameters;
-}
 } // namespace
 
 TEST (TailReverb, MatchesJuceReverbBitForBit)
 {
-    juce::Reverb::Parameters frozen = tailParameters();
+    juce::Reverb::Parameters frozen = TindralDSP::TailReverb::chorusTailParameters();
     frozen.freezeMode = 1.0f;
     juce::Reverb::Parameters wide;
     wide.roomSize = 1.0f;
@@ -75,10 +63,10 @@ TEST (TailReverb, MatchesJuceReverbBitForBit)
     {
         SCOPED_TRACE (testing::Message() << "sample rate " << sampleRate);
         const int numSamples = (int) (sampleRate * 0.25);
-        expectSameAsJuceReverb (sampleRate, tailParameters(), { 512 }, numSamples, 1);
+        expectSameAsJuceReverb (sampleRate, TindralDSP::TailReverb::chorusTailParameters(), { 512 }, numSamples, 1);
         expectSameAsJuceReverb (sampleRate, juce::Reverb::Parameters(), { 1, 100, 0, 4096, 37 }, numSamples, 2);
         // Parameter changes in the middle glide over 10 ms in both.
-        expectSameAsJuceReverb (sampleRate, tailParameters(), { 256, 333 }, numSamples, 3, &wide);
+        expectSameAsJuceReverb (sampleRate, TindralDSP::TailReverb::chorusTailParameters(), { 256, 333 }, numSamples, 3, &wide);
         expectSameAsJuceReverb (sampleRate, wide, { 512 }, numSamples, 4, &frozen);
         if (HasFatalFailure())
             return;
@@ -89,7 +77,7 @@ TEST (TailReverb, ResetClearsTheTailAndTinyRatesStayFinite)
 {
     TailReverb reverb;
     reverb.setSampleRate (48000.0);
-    reverb.setParameters (tailParameters());
+    reverb.setParameters (TindralDSP::TailReverb::chorusTailParameters());
     auto noise = AudioFixtures::makeNoise (2, 4800, 0.8f, 5);
     reverb.processStereo (noise.getWritePointer (0), noise.getWritePointer (1), 4800);
 
