@@ -6,9 +6,6 @@
 
 namespace
 {
-constexpr float maxAttackMs = 500.0f;
-constexpr float maxReleaseMs = 1000.0f;
-
 //==============================================================================
 // "Chorus Frequency" runs through a logarithmic taper onto whole steps of 20 to 20000; the chorus
 // rate and the displayed number are two linear readings of that step.
@@ -26,11 +23,6 @@ double frequencyStep (float value)
 {
     const float percent = 100.0f * value;
     return std::floor (taperScale * std::exp (((double) percent * taperSlope + taperOffset) * taperExponent));
-}
-
-float chorusRateHz (float value)
-{
-    return (float) (frequencyStep (value) - lowestStep) * rateHzPerStep + lowestRateHz;
 }
 
 float frequencyDisplayNumber (float value)
@@ -53,18 +45,6 @@ float valueForFrequencyText (const juce::String& text)
 }
 
 //==============================================================================
-int waveformCode (float value)
-{
-    const auto v = (double) value;
-    return v >= 0.3 ? 4 : v >= 0.2 ? 3 : v >= 0.1 ? 2 : v >= 0.0 ? 1 : 0;
-}
-
-int voiceCount (float value)
-{
-    const auto v = (double) value;
-    return v >= 0.75 ? 5 : v >= 0.5 ? 4 : v >= 0.25 ? 3 : v >= 0.0 ? 2 : 0;
-}
-
 juce::String percentText (float value)
 {
     return juce::String ((int) (100.0f * value)) + "%";
@@ -143,73 +123,24 @@ void FloatParameter::setValue (float newValue)
 
     const auto clamped = juce::jlimit (0.0f, 1.0f, newValue);
     value.store (clamped, std::memory_order_relaxed);
-    applyEffect (clamped);
-    owner->sendChangeMessage();
+    owner->applyParameterChange (index, clamped);
 }
 
-void FloatParameter::applyEffect (float v)
+float FloatParameter::chorusRateHzForValue (float v)
 {
-    using Chorus = TindralDSP::Chorus;
-    auto& p = *owner;
+    return (float) (frequencyStep (v) - lowestStep) * rateHzPerStep + lowestRateHz;
+}
 
-    switch (index)
-    {
-        case chorusFrequencyIndex:
-        {
-            const auto rateHz = chorusRateHz (v);
-            p.baseRate.store (rateHz, std::memory_order_relaxed);
-            p.setChorusSetting (Chorus::rateIndex, rateHz);
-            break;
-        }
-        case chorusDepthIndex:
-            p.setChorusSetting (Chorus::gainIndex, v);
-            break;
-        case chorusWaveformIndex:
-            p.setChorusSetting (Chorus::waveformIndex, (float) waveformCode (v));
-            break;
-        case chorusVoicesIndex:
-            p.setChorusSetting (Chorus::voicesIndex, (float) voiceCount (v));
-            break;
-        case chorusStereoIndex:
-        {
-            p.setChorusSetting (Chorus::stereoIndex, v > 0.5f ? 1.0f : 0.0f);
-            const auto width = 2.0f * v;
-            const auto mid = 1.0f + width > 2.0f ? 1.0f / (1.0f + width) : 0.5f;
-            p.midGainTarget.store (mid, std::memory_order_relaxed);
-            p.sideGainTarget.store (width * mid, std::memory_order_relaxed);
-            break;
-        }
-        case chorusInterpolationIndex:
-            p.setChorusSetting (Chorus::interpolationIndex, v < 0.5f ? 2.0f : 3.0f);
-            break;
-        case chorusTailIndex:
-            break;
-        case envelopeSwitchIndex:
-            p.chorusFrequency->setValue (p.chorusFrequency->getValue());
-            p.chorusDepth->setValue (p.chorusDepth->getValue());
-            p.reapplyPending.store (true, std::memory_order_relaxed);
-            break;
-        case envelopeDestinationIndex:
-            p.chorusFrequency->setValue (p.chorusFrequency->getValue());
-            p.chorusDepth->setValue (p.chorusDepth->getValue());
-            break;
-        case envelopeAttackIndex:
-            p.setInputEnvelopeAttackMs (maxAttackMs * v);
-            break;
-        case envelopeReleaseIndex:
-            p.setInputEnvelopeReleaseMs (maxReleaseMs * v);
-            break;
-        case outputIndex:
-            p.wetGain.store (v * v, std::memory_order_relaxed);
-            p.dryGain.store (1.0f - v * v, std::memory_order_relaxed);
-            break;
-        case dspBypassIndex:
-            p.bypassed.store (v >= 0.5f, std::memory_order_relaxed);
-            break;
-        default:
-            jassertfalse;
-            break;
-    }
+int FloatParameter::waveformCodeForValue (float v)
+{
+    const auto v64 = (double) v;
+    return v64 >= 0.3 ? 4 : v64 >= 0.2 ? 3 : v64 >= 0.1 ? 2 : v64 >= 0.0 ? 1 : 0;
+}
+
+int FloatParameter::voiceCountForValue (float v)
+{
+    const auto v64 = (double) v;
+    return v64 >= 0.75 ? 5 : v64 >= 0.5 ? 4 : v64 >= 0.25 ? 3 : v64 >= 0.0 ? 2 : 0;
 }
 
 float FloatParameter::getDefaultValue() const
@@ -247,7 +178,7 @@ juce::String FloatParameter::getText (float v, int) const
         }
         case chorusVoicesIndex:
         {
-            const auto voices = voiceCount (v);
+            const auto voices = voiceCountForValue (v);
             return juce::String (voices < 2 ? 2 : voices);
         }
         case chorusInterpolationIndex: return v < 0.5f ? "Linear" : "Cubic";

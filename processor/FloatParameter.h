@@ -26,8 +26,9 @@ enum ParameterIndex
 };
 
 /** One of the processor's 13 automatable parameters: a value from 0 to 1 whose index (0 to 12,
-    the order in which the processor creates them) decides how setValue() drives the processor and
-    how the value is shown as text and read back from text.
+    the order in which the processor creates them) decides how the value is shown as text and read
+    back from text. What a new value does to the processor is the processor's own business: setValue()
+    hands it on through LumoChorusAudioProcessor::applyParameterChange().
 
     The string ID is the name without spaces ("ChorusFrequency"); hosts store automation and
     sessions under it, so it must never change.
@@ -47,8 +48,8 @@ public:
     float getValue() const override;
 
     /** Stores the value, clamped to 0..1 (non-finite values are ignored and leave the parameter
-        as it was), applies this index's effect on the processor and sends the processor's change
-        message. */
+        as it was), and passes it with this parameter's index to the processor's
+        applyParameterChange(). */
     void setValue (float newValue) override;
 
     float getDefaultValue() const override;
@@ -72,8 +73,21 @@ public:
     /** The parameter's fixed index, 0 to 12. */
     int getIndex() const noexcept { return index; }
 
+    //==============================================================================
+    /** What a value means, for the text and for the processor's settings alike. */
+    static constexpr float maxAttackMs = 500.0f;
+    static constexpr float maxReleaseMs = 1000.0f;
+
+    /** "Chorus Frequency": the chorus rate in Hz, from 0.01 up to about 50 in whole taper steps. */
+    static float chorusRateHzForValue (float value);
+
+    /** "Chorus Waveform": 1 sine, 2 triangle, 3 square, 4 saw. */
+    static int waveformCodeForValue (float value);
+
+    /** "Chorus Voices": 2 to 5. */
+    static int voiceCountForValue (float value);
+
 private:
-    void applyEffect (float newValue);
 
     const float defaultValue;
     std::atomic<float> value;

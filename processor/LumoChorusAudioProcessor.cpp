@@ -175,7 +175,7 @@ void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSa
 
         for (auto* parameter : getParameters())
             if (auto* floatParameter = dynamic_cast<FloatParameter*> (parameter))
-                floatParameter->setValue (floatParameter->getValue());
+                applyParameterChange (floatParameter->getIndex(), floatParameter->getValue());
 
         applyPendingSettings();
     }
@@ -309,8 +309,7 @@ void LumoChorusAudioProcessor::modulateOrRestore (juce::AudioBuffer<float>& buff
     {
         // Puts the unmodulated rate and tap gain back. Cleared first, so that a switch change
         // arriving meanwhile is not lost.
-        chorusFrequency->setValue (chorusFrequency->getValue());
-        chorusDepth->setValue (chorusDepth->getValue());
+        reapplyRateAndDepth();
         applyPendingSettings();
     }
 }
@@ -333,6 +332,70 @@ void LumoChorusAudioProcessor::applyTail (juce::AudioBuffer<float>& buffer) noex
 }
 
 //==============================================================================
+void LumoChorusAudioProcessor::applyParameterChange (int parameterIndex, float newValue)
+{
+    applyParameterEffect (parameterIndex, newValue);
+    sendChangeMessage();
+}
+
+// The only code that knows what each parameter index does to the processor.
+void LumoChorusAudioProcessor::applyParameterEffect (int parameterIndex, float v) noexcept
+{
+    using Chorus = TindralDSP::Chorus;
+
+    switch (parameterIndex)
+    {
+        case chorusFrequencyIndex: setChorusRate (v); break;
+        case chorusDepthIndex: setChorusSetting (Chorus::gainIndex, v); break;
+        case chorusWaveformIndex: setChorusSetting (Chorus::waveformIndex, (float) FloatParameter::waveformCodeForValue (v)); break;
+        case chorusVoicesIndex: setChorusSetting (Chorus::voicesIndex, (float) FloatParameter::voiceCountForValue (v)); break;
+        case chorusStereoIndex: setStereoWidth (v); break;
+        case chorusInterpolationIndex: setChorusSetting (Chorus::interpolationIndex, v < 0.5f ? 2.0f : 3.0f); break;
+        case chorusTailIndex: break; // read by every block
+        case envelopeSwitchIndex:
+            reapplyRateAndDepth();
+            reapplyPending.store (true, std::memory_order_relaxed);
+            break;
+        case envelopeDestinationIndex: reapplyRateAndDepth(); break;
+        case envelopeAttackIndex: setInputEnvelopeAttackMs (FloatParameter::maxAttackMs * v); break;
+        case envelopeReleaseIndex: setInputEnvelopeReleaseMs (FloatParameter::maxReleaseMs * v); break;
+        case outputIndex: setOutputMix (v); break;
+        case dspBypassIndex: bypassed.store (v >= 0.5f, std::memory_order_relaxed); break;
+        default: jassertfalse; break;
+    }
+}
+
+void LumoChorusAudioProcessor::setChorusRate (float value) noexcept
+{
+    const auto rateHz = FloatParameter::chorusRateHzForValue (value);
+    baseRate.store (rateHz, std::memory_order_relaxed);
+    setChorusSetting (TindralDSP::Chorus::rateIndex, rateHz);
+}
+
+void LumoChorusAudioProcessor::setStereoWidth (float value) noexcept
+{
+    setChorusSetting (TindralDSP::Chorus::stereoIndex, value > 0.5f ? 1.0f : 0.0f);
+
+    const auto width = 2.0f * value;
+    const auto mid = 1.0f + width > 2.0f ? 1.0f / (1.0f + width) : 0.5f;
+    midGainTarget.store (mid, std::memory_order_relaxed);
+    sideGainTarget.store (width * mid, std::memory_order_relaxed);
+}
+
+void LumoChorusAudioProcessor::setOutputMix (float value) noexcept
+{
+    wetGain.store (value * value, std::memory_order_relaxed);
+    dryGain.store (1.0f - value * value, std::memory_order_relaxed);
+}
+
+// The envelope's switch and destination decide whether the rate and the tap gain are modulated;
+// their unmodulated settings are queued again whenever either changes.
+void LumoChorusAudioProcessor::reapplyRateAndDepth() noexcept
+{
+    applyParameterEffect (chorusFrequencyIndex, chorusFrequency->getValue());
+    applyParameterEffect (chorusDepthIndex, chorusDepth->getValue());
+}
+
 void LumoChorusAudioProcessor::setChorusSetting (int chorusIndex, float newValue) noexcept
 {
     if (juce::isPositiveAndBelow (chorusIndex, numChorusSettings))

@@ -79,6 +79,12 @@ public:
     /** Writes the current settings as a preset file, creating missing parent folders. */
     juce::Result saveSettingsFile (const juce::File& file);
 
+    /** Applies what the parameter of that index (a ParameterIndex) now being newValue (0..1) means
+        for the processor, then sends the change message. Each FloatParameter calls this from its
+        setValue(). Any thread, also with the callback lock held: takes no lock and touches no DSP
+        object (the settings reach them at the next block). Other indices change nothing. */
+    void applyParameterChange (int parameterIndex, float newValue);
+
     /** True while "DSP Bypass" is 0.5 or above. Any thread. */
     bool isBypassed() const;
 
@@ -106,7 +112,6 @@ public:
     juce::String currentPresetName { "01 Default" };
 
 private:
-    friend class FloatParameter;
     friend struct ProcessorTestAccess;
 
     void notifyListenersOfAllValues();
@@ -126,6 +131,11 @@ private:
     FloatParameter* addFloatParameter (const juce::String& parameterName, int index, float defaultValue);
     void loadDefaultPreset();
 
+    void applyParameterEffect (int parameterIndex, float newValue) noexcept;
+    void setChorusRate (float value) noexcept;
+    void setStereoWidth (float value) noexcept;
+    void setOutputMix (float value) noexcept;
+    void reapplyRateAndDepth() noexcept;
     void setChorusSetting (int chorusIndex, float newValue) noexcept;
     void setInputEnvelopeAttackMs (float milliseconds) noexcept;
     void setInputEnvelopeReleaseMs (float milliseconds) noexcept;
