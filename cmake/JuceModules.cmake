@@ -1,5 +1,6 @@
-# JUCE is compiled once, for the plug-in and every test executable, as two static libraries:
-#   quillon_juce_audio_basics  juce_core + juce_audio_basics, all the DSP code needs
+# JUCE is compiled once, for the plug-in and every test executable, as three static libraries:
+#   quillon_juce_core          juce_core, all the preset files and the bank model need
+#   quillon_juce_audio_basics  juce_audio_basics, which with juce_core is all the DSP code needs
 #   quillon_juce               the other modules the plug-in and its editor need
 # Every JUCE_* switch lives here and is passed on to whatever links the libraries.
 
@@ -52,8 +53,12 @@ function (quillon_add_juce_library name)
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
+quillon_add_juce_library (quillon_juce_core
+    MODULES juce_core)
+
 quillon_add_juce_library (quillon_juce_audio_basics
-    MODULES juce_core juce_audio_basics)
+    MODULES juce_audio_basics
+    DEPENDS quillon_juce_core)
 
 quillon_add_juce_library (quillon_juce
     MODULES juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra

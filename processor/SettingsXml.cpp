@@ -1,6 +1,6 @@
 #include "processor/SettingsXml.h"
 
-#include <sys/stat.h>
+#include "processor/SafeFile.h"
 
 #include <cmath>
 #include <cstring>
@@ -127,26 +127,11 @@ juce::Result SettingsXml::loadFile (juce::AudioProcessor& processor, const juce:
     if (file == juce::File())
         return juce::Result::fail ("Could not read a preset file: no file was given");
 
-    if (file.isDirectory())
-        return failFor (file, "read", "it is a folder");
-
-    // Opening a pipe or a device could block the caller for good.
-    struct stat status {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && ! S_ISREG (status.st_mode))
-        return failFor (file, "read", "it is not a plain file");
-
-    juce::FileInputStream in (file);
-
-    if (in.failedToOpen())
-        return failFor (file, "read", describe (in.getStatus(), "it cannot be opened"));
-
-    // One byte more than allowed is read, so that an oversized or endless file is recognised
-    // without being read whole.
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) maximumTextBytes + 1);
+    const auto read = SafeFile::read (file, maximumTextBytes, bytes);
 
-    if (in.getStatus().failed())
-        return failFor (file, "read", describe (in.getStatus(), "reading failed"));
+    if (read.failed())
+        return failFor (file, "read", read.getErrorMessage());
 
     const auto result = applyText (processor, bytes.getData(), bytes.getSize());
 
@@ -173,34 +158,10 @@ juce::Result SettingsXml::saveFile (juce::AudioProcessor& processor, const juce:
         return failFor (file, "save", "its folder \"" + folder.getFullPathName() + "\" cannot be created: "
                                           + describe (folderResult, "unknown reason"));
 
-    // A hidden name that does not end in the preset extension, so that a temporary file left
-    // behind by a crash never shows up as a preset.
-    juce::TemporaryFile temporary (file, folder.getNonexistentChildFile ("." + file.getFileName(), ".saving", false));
+    const auto written = SafeFile::replace (file, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 
-    const juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (out.failedToOpen())
-            return failFor (file, "save", describe (out.getStatus(), "a temporary file cannot be created"));
-
-        const auto written = out.write (bytes.getData(), bytes.getSize());
-        out.flush();
-
-        if (! written || out.getStatus().failed())
-            return failFor (file, "save", describe (out.getStatus(), "writing failed"));
-    }
-
-    // The stream reports a write the disk cut short (full, over a quota or size limit) as a
-    // success, so what reached the file is read back before it may replace the old one.
-    juce::MemoryBlock writtenBytes;
-
-    if (! temporary.getFile().loadFileAsData (writtenBytes) || writtenBytes != bytes)
-        return failFor (file, "save", "the disk did not take the whole file (is it full?)");
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failFor (file, "save", "the written file cannot replace the old one");
+    if (written.failed())
+        return failFor (file, "save", written.getErrorMessage());
 
     return juce::Result::ok();
 }

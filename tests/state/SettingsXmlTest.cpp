@@ -1,12 +1,11 @@
 #include "processor/SettingsXml.h"
 #include "tests/state/StateFixtures.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstring>
 #include <map>
 #include <string>
@@ -432,18 +431,11 @@ TEST (SettingsXml, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 
     auto processor = makeProcessor();
 
-    // A file size limit makes the write fail whoever runs the test, root included.
-    rlimit previousLimit {};
-    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previousLimit), 0);
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit smallLimit = previousLimit;
-    smallLimit.rlim_cur = 64;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &smallLimit), 0);
-
-    const auto result = SettingsXml::saveFile (*processor, file);
-
-    setrlimit (RLIMIT_FSIZE, &previousLimit);
-    std::signal (SIGXFSZ, previousHandler);
+    const auto result = [&] {
+        const FileSizeLimit limit (64);
+        EXPECT_TRUE (limit.isActive());
+        return SettingsXml::saveFile (*processor, file);
+    }();
 
     EXPECT_TRUE (result.failed());
     EXPECT_TRUE (result.getErrorMessage().contains (file.getFullPathName())) << result.getErrorMessage();

@@ -1,4 +1,5 @@
 #include "tests/state/fuzz/FuzzedProcessor.h"
+#include "tests/support/FuzzScratchFolder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,17 +14,6 @@ namespace
     std::abort();
 }
 
-juce::File& getScratchHome()
-{
-    static juce::File home;
-    return home;
-}
-
-void removeScratchHome()
-{
-    getScratchHome().deleteRecursively();
-}
-
 std::vector<float> getValues (const juce::AudioProcessor& processor)
 {
     std::vector<float> values;
@@ -36,18 +26,9 @@ std::vector<float> getValues (const juce::AudioProcessor& processor)
 LumoChorusAudioProcessor& getFuzzedProcessor()
 {
     static LumoChorusAudioProcessor* processor = [] {
-        // Never the real home: the processor looks for its default preset there. In memory where
-        // possible, since the preset fuzzer rewrites a file for every input.
-        char inMemoryTemplate[] = "/dev/shm/quillon-fuzz-home-XXXXXX";
-        char onDiskTemplate[] = "/tmp/quillon-fuzz-home-XXXXXX";
-        auto* folderTemplate = ::mkdtemp (inMemoryTemplate);
-        if (folderTemplate == nullptr)
-            folderTemplate = ::mkdtemp (onDiskTemplate);
-        if (folderTemplate == nullptr)
-            fail ("no scratch home folder");
-        ::setenv ("HOME", folderTemplate, 1);
-        getScratchHome() = juce::File (folderTemplate);
-        std::atexit (removeScratchHome);
+        // Never the real home: the processor looks for its default preset there.
+        const auto home = FuzzScratchFolder::create ("quillon-fuzz-home");
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
         juce::MessageManager::getInstance();
         auto* newProcessor = new LumoChorusAudioProcessor();
