@@ -75,6 +75,15 @@ void click (juce::Component& target, juce::ModifierKeys modifiers, bool dragBefo
     holdModifiers ({});
 }
 
+juce::Button* findButton (juce::Component& parent, const juce::String& text)
+{
+    for (auto* button : findChildren<juce::Button> (parent))
+        if (button->getButtonText() == text)
+            return button;
+
+    return nullptr;
+}
+
 ActionRecorder::ActionRecorder (juce::ActionBroadcaster& broadcasterToWatch)
     : broadcaster (broadcasterToWatch)
 {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
 
 namespace EditorTestSupport
 {
@@ -25,6 +26,27 @@ juce::MouseEvent makeMouseEvent (juce::Component& target, juce::ModifierKeys mod
 /** Presses, optionally drags and releases on the component through its mouse callbacks, with the
     modifiers held throughout. */
 void click (juce::Component& target, juce::ModifierKeys modifiers, bool dragBeforeRelease = false);
+
+/** The descendants of parent that are of type T, depth first, each child in the order it was added. */
+template <typename T>
+std::vector<T*> findChildren (juce::Component& parent)
+{
+    std::vector<T*> found;
+
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* match = dynamic_cast<T*> (child))
+            found.push_back (match);
+
+        for (auto* grandChild : findChildren<T> (*child))
+            found.push_back (grandChild);
+    }
+
+    return found;
+}
+
+/** The button below parent whose caption is text, or null. */
+juce::Button* findButton (juce::Component& parent, const juce::String& text);
 
 /** Records every action message its broadcaster sends, once dispatchPendingMessages() ran. */
 class ActionRecorder : public juce::ActionListener

@@ -69,6 +69,23 @@ void ControlWindow::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::darkgrey);
 }
 
+juce::Image saveScreenshot (juce::Component& component, const juce::String& name)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("screenshots");
+    const auto file = folder.getChildFile (name + ".png");
+    juce::PNGImageFormat png;
+    bool written = false;
+
+    if (folder.createDirectory().wasOk() && file.deleteFile())
+        if (auto stream = file.createOutputStream())
+            written = png.writeImageToStream (image, *stream);
+
+    EXPECT_TRUE (written) << "could not write " << file.getFullPathName();
+    return image;
+}
+
 void OnScreen::SetUp()
 {
     if (! XTestDriver::isOnPrivateDisplay())

@@ -20,6 +20,10 @@ private:
     juce::Component& control;
 };
 
+/** Draws component as it would appear on screen, writes the picture as <name>.png into the
+    "screenshots" folder beside the test executable, for people to look at, and returns it. */
+juce::Image saveScreenshot (juce::Component& component, const juce::String& name);
+
 /** Base of the fixtures for tests with real windows and real input. Every test suite whose name
     ends in "OnScreen" runs on an X server of its process's own (see ScreenTestSupport.cpp). */
 class OnScreen : public testing::Test
