@@ -1,0 +1,39 @@
+#include "editor/ModalDialogWindow.h"
+
+ModalDialogWindow::ModalDialogWindow (const juce::String& title, const juce::String& closedMessageToSend)
+    // The close button alone is asked for before the native title bar exists: on Linux the window
+    // manager reads the buttons once, when the native window is made, and would otherwise offer
+    // minimise and maximise, leaving a minimised modal dialog that blocks the editor.
+    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true),
+      closedMessage (closedMessageToSend)
+{
+    setUsingNativeTitleBar (true);
+    setAlwaysOnTop (true);
+}
+
+void ModalDialogWindow::setDialogContent (juce::Component& content)
+{
+    setContentNonOwned (&content, true);
+    centreWithSize (getWidth(), getHeight());
+    setVisible (false);
+}
+
+void ModalDialogWindow::showCentredOver (juce::Component* owner)
+{
+    centreAroundComponent (owner, getWidth(), getHeight());
+    setVisible (true);
+    enterModalState (true, nullptr, false);
+    dialogShown();
+}
+
+void ModalDialogWindow::closeButtonPressed()
+{
+    closeWindow();
+}
+
+void ModalDialogWindow::closeWindow()
+{
+    setVisible (false);
+    exitModalState (0);
+    sendActionMessage (closedMessage);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The frame the editor's dialogs share: a native window with a close button only, always on top,
+    on the desktop but hidden until showCentredOver() shows it as JUCE's modal component.
+
+    Every close (the title bar's close button or closeWindow()) hides the window, ends its modal
+    state with result 0 and sends the dialog's closing message from this broadcaster. The window
+    can be shown and closed any number of times. Message thread only. */
+class ModalDialogWindow : public juce::DocumentWindow,
+                          public juce::ActionBroadcaster
+{
+public:
+    /** Centres the window over owner (over the screen when owner is null), shows it and makes it
+        modal: it takes the keyboard focus, and clicks on other windows are blocked until it closes. */
+    void showCentredOver (juce::Component* owner);
+
+    /** Runs the close sequence. */
+    void closeButtonPressed() override;
+
+    /** Runs the close sequence, for the dialog's owner (the same as the title bar's close button). */
+    void closeWindow();
+
+protected:
+    /** A hidden window titled title that sends closedMessage whenever it closes. Derived classes
+        call setDialogContent() once their content exists. */
+    ModalDialogWindow (const juce::String& title, const juce::String& closedMessage);
+
+    /** Installs content (not owned; it must outlive the window's use of it) at its own size, with
+        the window centred on the screen and hidden. */
+    void setDialogContent (juce::Component& content);
+
+    /** Called after the window has been shown and made modal. */
+    virtual void dialogShown() {}
+
+private:
+    const juce::String closedMessage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModalDialogWindow)
+};
