@@ -1,4 +1,5 @@
 #include "editor/AboutWindow.h"
+#include "editor/SetPresetNameWindow.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/ScreenTestSupport.h"
 
@@ -18,6 +19,7 @@ struct Dialog
 
 const Dialog dialogs[] = {
     {"About", [] { return std::make_unique<AboutWindow>(); }, "about_window_closed", {336, 325}},
+    {"Save Preset", [] { return std::make_unique<SetPresetNameWindow>(); }, "save_preset_window_closed", {270, 140}},
 };
 
 /** A window for the dialogs to be shown over, small enough for them to fit on the smallest test
