@@ -132,7 +132,7 @@ void LumoChorusAudioProcessor::loadDefaultPreset()
 //==============================================================================
 const juce::String LumoChorusAudioProcessor::getName() const
 {
-    return "Quillon";
+    return QUILLON_PRODUCT_NAME;
 }
 
 void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)

@@ -13,8 +13,8 @@ void createFolderIfMissing (const juce::File& folder)
 
 PresetLocations::PresetLocations()
     : factoryBankFileName ("FactoryBank" + getBankExtension()),
-      productFolderName (juce::String ("Quillon").removeCharacters (" ")),
-      makerFolderName (juce::String ("Lumotek").removeCharacters (" "))
+      productFolderName (juce::String (QUILLON_PRODUCT_NAME).removeCharacters (" ")),
+      makerFolderName (juce::String (QUILLON_COMPANY_NAME).removeCharacters (" "))
 {
 }
 

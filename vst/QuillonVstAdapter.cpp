@@ -10,6 +10,7 @@
 #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -25,6 +26,18 @@ constexpr VstInt32 maxVendorTextLength = 64;
 // Scratch is sized from the host's block size within these bounds; longer blocks are cut.
 constexpr int defaultBlockSize = 1024;
 constexpr int maxScratchSamples = 16384;
+
+// The four characters of the plug-in code as one big-endian number, the way hosts read unique ids.
+constexpr VstInt32 fourCharacterCode (const char (&code)[5])
+{
+    return static_cast<VstInt32> ((static_cast<uint32_t> (static_cast<unsigned char> (code[0])) << 24)
+                                  | (static_cast<uint32_t> (static_cast<unsigned char> (code[1])) << 16)
+                                  | (static_cast<uint32_t> (static_cast<unsigned char> (code[2])) << 8)
+                                  | static_cast<uint32_t> (static_cast<unsigned char> (code[3])));
+}
+
+constexpr VstInt32 uniqueId = fourCharacterCode (QUILLON_PLUGIN_CODE);
+constexpr VstInt32 versionNumber = QUILLON_VST_VERSION;
 
 constexpr VstPlugCategory effectCategory = static_cast<VstPlugCategory> (1);
 constexpr VstInt32 offlineProcessLevel = 4;
@@ -371,7 +384,7 @@ bool QuillonVstAdapter::getEffectName (char* name)
 
 bool QuillonVstAdapter::getVendorString (char* text)
 {
-    copyText ("Lumotek", text, maxVendorTextLength);
+    copyText (QUILLON_COMPANY_NAME, text, maxVendorTextLength);
     return text != nullptr;
 }
 

@@ -10,8 +10,9 @@
 /** Quillon as a VST 2.4 effect: wraps the JUCE processor made by createPluginFilter() and answers
     the host through the AudioEffectX operations.
 
-    The block announces unique id "qNvt", 2 inputs and 2 outputs, one program, the processor's
-    parameters, replacing processing, programs as chunks, an editor and version 100.
+    The block announces the plug-in code as its unique id, 2 inputs and 2 outputs, one program, the
+    processor's parameters, replacing processing, programs as chunks, an editor and the vendor
+    version; the build defines the code, the version and the vendor once for every format.
 
     Threads:
     - processReplacing() runs on the host's audio thread. It copies the host's buffers into
@@ -73,8 +74,6 @@ public:
     VstInt32 getGetTailSize() override;
     VstInt32 canDo (char* text) override;
 
-    static constexpr VstInt32 uniqueId = 0x714E7674; // "qNvt"
-    static constexpr VstInt32 versionNumber = 100;
     static constexpr int numChannels = 2;
 
 private:

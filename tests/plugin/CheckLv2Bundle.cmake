@@ -1,8 +1,8 @@
 # Checks the LV2 bundle that JUCE's post-build step wrote: the manifest must name the plug-in by
 # its https URI, and every parameter must have its own stable symbol.
-# Usage: cmake -DBUNDLE=<path to Quillon.lv2> -P CheckLv2Bundle.cmake
+# Usage: cmake -DBUNDLE=<path to Quillon.lv2> -DURI=<the plug-in's URI> -P CheckLv2Bundle.cmake
 
-set (uri "https://lumotek.example/plugins/quillon")
+set (uri "${URI}")
 set (parameterIds
     ChorusFrequency ChorusDepth ChorusWaveform ChorusVoices ChorusStereo ChorusInterpolation
     ChorusTail EnvelopeSwitch EnvelopeDestination EnvelopeAttack EnvelopeRelease Output DSPBypass)
