@@ -1,6 +1,7 @@
 #include "editor/FilmStripSlider.h"
 
 #include "QuillonResources.h"
+#include "processor/FrequencyTaper.h"
 
 #include <cmath>
 
@@ -67,7 +68,7 @@ juce::String semitonesText (double value)
 
 juce::String frequencyText (double value)
 {
-    const auto hz = std::floor (std::exp ((value * 100.0 * 1.20103 + 16.0) * 0.05732506661926935) * 8.17742);
+    const auto hz = FrequencyTaper::stepForPercent (value * 100.0);
     const auto wholeHz = truncateToInt ((float) hz);
 
     if ((float) hz > 999.0f)

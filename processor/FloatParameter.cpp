@@ -1,28 +1,24 @@
 #include "processor/FloatParameter.h"
 
+#include "processor/FrequencyTaper.h"
 #include "processor/LumoChorusAudioProcessor.h"
 
 #include <cmath>
 
 namespace
 {
-//==============================================================================
-// "Chorus Frequency" runs through a logarithmic taper onto whole steps of 20 to 20000; the chorus
-// rate and the displayed number are two linear readings of that step.
-constexpr double taperScale = 8.17742;
-constexpr double taperExponent = 0.05732506661926935;
-constexpr double taperSlope = 1.20103;
-constexpr double taperOffset = 16.0;
+// "Chorus Frequency": the chorus rate and the displayed number are two linear readings of the
+// taper's step.
 constexpr float rateHzPerStep = 0.002502002f;
 constexpr float displayPerStep = 0.005004504f;
 constexpr float lowestRateHz = 0.01f;
 constexpr float lowestDisplay = 0.01f;
-constexpr int lowestStep = 20;
+constexpr int lowestStep = FrequencyTaper::lowestStep;
 
 double frequencyStep (float value)
 {
     const float percent = 100.0f * value;
-    return std::floor (taperScale * std::exp (((double) percent * taperSlope + taperOffset) * taperExponent));
+    return FrequencyTaper::stepForPercent ((double) percent);
 }
 
 float frequencyDisplayNumber (float value)
@@ -40,7 +36,7 @@ float valueForFrequencyText (const juce::String& text)
 
     const auto display = juce::jlimit (0.01f, 100.0f, number);
     const auto step = std::round ((display - lowestDisplay) / displayPerStep) + lowestStep;
-    const auto percent = (std::log ((step + 0.5) / taperScale) / taperExponent - taperOffset) / taperSlope;
+    const auto percent = FrequencyTaper::percentForStep (step + 0.5);
     return juce::jlimit (0.0f, 1.0f, (float) (percent / 100.0));
 }
 
