@@ -7,27 +7,17 @@
 
 namespace
 {
+// The random-lock items keep RandomLockMenu's ids; these follow on either side of them.
 enum MenuItemId
 {
     midiLearnId = 1,
     cancelMidiLearnId = 2,
     removeMidiLearnId = 3,
-    lockRandomId = 4,
-    unlockRandomId = 5,
-    lockAllRandomId = 6,
-    unlockAllRandomId = 7,
     lockParameterId = 8,
     unlockParameterId = 9,
     lockAllParametersId = 10,
     unlockAllParametersId = 11
 };
-
-// The right button, or ctrl with any button, asks for a popup menu on every platform here; JUCE's
-// own isPopupMenu() ignores ctrl outside macOS.
-bool isPopupClick (juce::ModifierKeys modifiers)
-{
-    return modifiers.testFlags (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
-}
 
 // Truncates toward zero like a cast, but a value beyond int's range (or NaN) cannot make it undefined.
 int truncateToInt (double value)
@@ -153,7 +143,7 @@ void FilmStripSlider::paint (juce::Graphics& g)
 void FilmStripSlider::mouseDown (const juce::MouseEvent& event)
 {
     const auto modifiers = juce::ModifierKeys::getCurrentModifiersRealtime();
-    pressHandledHere = modifiers.isAltDown() || isPopupClick (modifiers);
+    pressHandledHere = modifiers.isAltDown() || RandomLockMenu::isPopupClick (modifiers);
 
     if (modifiers.isAltDown())
     {
@@ -161,7 +151,7 @@ void FilmStripSlider::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
-    if (isPopupClick (modifiers))
+    if (RandomLockMenu::isPopupClick (modifiers))
     {
         openMenuForPopupClick();
         return;
@@ -290,17 +280,17 @@ void FilmStripSlider::applyLockMenuChoice (int chosenItemId)
 
     switch (chosenItemId)
     {
-        case lockRandomId:
+        case RandomLockMenu::lockRandomId:
             randomLockMenu.setLocked (true);
             break;
-        case unlockRandomId:
+        case RandomLockMenu::unlockRandomId:
             randomLockMenu.setLocked (false);
             break;
-        case lockAllRandomId:
-            sendActionMessage ("lockAll");
+        case RandomLockMenu::lockAllId:
+            sendActionMessage (RandomLockMenu::lockAllMessage);
             break;
-        case unlockAllRandomId:
-            sendActionMessage ("unLockAll");
+        case RandomLockMenu::unlockAllId:
+            sendActionMessage (RandomLockMenu::unlockAllMessage);
             break;
         case lockParameterId:
             paramLocked = true;
@@ -328,14 +318,10 @@ void FilmStripSlider::rebuildLockMenus()
     lockMenu.clear();
     randomLockSubMenu.clear();
 
-    if (randomLockMenu.isLocked())
-        randomLockSubMenu.addItem (unlockRandomId, "Unlock Random", true, false, unlockRandomIcon);
-    else
-        randomLockSubMenu.addItem (lockRandomId, "Lock Random", true, false, lockRandomIcon);
-
+    randomLockMenu.addLockItemTo (randomLockSubMenu);
     randomLockSubMenu.addSeparator();
-    randomLockSubMenu.addItem (lockAllRandomId, "Lock All Random");
-    randomLockSubMenu.addItem (unlockAllRandomId, "Unlock All Random");
+    randomLockSubMenu.addItem (RandomLockMenu::lockAllId, "Lock All Random");
+    randomLockSubMenu.addItem (RandomLockMenu::unlockAllId, "Unlock All Random");
 
     paramLockSubMenu.clear();
 

@@ -2,16 +2,6 @@
 
 #include "QuillonResources.h"
 
-namespace
-{
-// The right button, or ctrl with any button, asks for a popup menu on every platform here; JUCE's
-// own isPopupMenu() ignores ctrl outside macOS.
-bool isPopupClick (juce::ModifierKeys modifiers)
-{
-    return modifiers.testFlags (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
-}
-} // namespace
-
 ImageButtonW::ImageButtonW()
     : juce::ImageButton (juce::String()),
       unlockRandomIcon (juce::ImageFileFormat::loadFrom (QuillonResources::unlockRandomIcon, (size_t) QuillonResources::unlockRandomIconSize)),
@@ -24,7 +14,7 @@ ImageButtonW::~ImageButtonW() = default;
 
 void ImageButtonW::mouseDown (const juce::MouseEvent& event)
 {
-    popupGestureActive = isPopupClick (juce::ModifierKeys::getCurrentModifiersRealtime());
+    popupGestureActive = RandomLockMenu::isPopupClick (juce::ModifierKeys::getCurrentModifiersRealtime());
 
     if (! popupGestureActive)
     {

@@ -1,20 +1,14 @@
 #include "editor/RandomLockMenu.h"
 
-namespace
-{
-enum ItemId
-{
-    lockRandomId = 4,
-    unlockRandomId = 5,
-    lockAllId = 6,
-    unlockAllId = 7
-};
-}
-
 RandomLockMenu::RandomLockMenu (const juce::Image& lockIconToUse, const juce::Image& unlockIconToUse)
     : lockIcon (lockIconToUse), unlockIcon (unlockIconToUse)
 {
     menu.addItem (lockRandomId, "Lock Random", true, false, lockIcon);
+}
+
+bool RandomLockMenu::isPopupClick (juce::ModifierKeys modifiers)
+{
+    return modifiers.testFlags (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
 }
 
 juce::String RandomLockMenu::applyChoice (int chosenItemId)
@@ -30,9 +24,9 @@ juce::String RandomLockMenu::applyChoice (int chosenItemId)
             rebuildWithAllItems();
             return {};
         case lockAllId:
-            return "lockAll";
+            return lockAllMessage;
         case unlockAllId:
-            return "unLockAll";
+            return unlockAllMessage;
         default:
             return {};
     }
@@ -42,13 +36,16 @@ void RandomLockMenu::rebuildWithAllItems()
 {
     menu.clear();
     menu.addSectionHeader ("Randomizer");
-
-    if (locked)
-        menu.addItem (unlockRandomId, "Unlock Random", true, false, unlockIcon);
-    else
-        menu.addItem (lockRandomId, "Lock Random", true, false, lockIcon);
-
+    addLockItemTo (menu);
     menu.addSeparator();
     menu.addItem (lockAllId, "Lock All");
     menu.addItem (unlockAllId, "Unlock All");
+}
+
+void RandomLockMenu::addLockItemTo (juce::PopupMenu& targetMenu) const
+{
+    if (locked)
+        targetMenu.addItem (unlockRandomId, "Unlock Random", true, false, unlockIcon);
+    else
+        targetMenu.addItem (lockRandomId, "Lock Random", true, false, lockIcon);
 }

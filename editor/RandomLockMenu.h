@@ -3,13 +3,30 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The random-lock popup menu that a knob or a button can offer, with the lock state it switches.
+    Its item ids, action messages and popup-click test are shared by every control's menus.
 
-    Item ids: 4 "Lock Random", 5 "Unlock Random", 6 "Lock All", 7 "Unlock All". The menu first holds
-    "Lock Random" alone; the first lock or unlock rebuilds it with the header "Randomizer" and the two
-    items that address every control. Message thread only. */
+    The menu first holds "Lock Random" alone; the first lock or unlock rebuilds it with the header
+    "Randomizer" and the two items that address every control. Message thread only. */
 class RandomLockMenu
 {
 public:
+    /** The random-lock items' ids, the same in every menu that offers them. */
+    enum ItemId
+    {
+        lockRandomId = 4,
+        unlockRandomId = 5,
+        lockAllId = 6,
+        unlockAllId = 7
+    };
+
+    /** The action messages a control sends for "lock all" and "unlock all". */
+    static constexpr const char* lockAllMessage = "lockAll";
+    static constexpr const char* unlockAllMessage = "unLockAll";
+
+    /** True for a press that asks for a popup menu: the right button, or ctrl with any button, on
+        every platform (JUCE's own isPopupMenu() ignores ctrl outside macOS). */
+    static bool isPopupClick (juce::ModifierKeys modifiers);
+
     /** The icons are shown beside "Lock Random" (lockIcon) and "Unlock Random" (unlockIcon). */
     RandomLockMenu (const juce::Image& lockIcon, const juce::Image& unlockIcon);
 
@@ -25,6 +42,9 @@ public:
     /** Applies the item the user chose (0 when the menu was dismissed) and returns the action message
         the control must send: "lockAll", "unLockAll", or an empty string for none. */
     juce::String applyChoice (int chosenItemId);
+
+    /** Adds "Unlock Random" while locked, else "Lock Random", each with its icon. */
+    void addLockItemTo (juce::PopupMenu& targetMenu) const;
 
 private:
     void rebuildWithAllItems();
