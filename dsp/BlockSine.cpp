@@ -1,16 +1,11 @@
 #include "dsp/BlockSine.h"
 
+#include "dsp/VectorInstructions.h"
+
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
-    #define QUILLON_BLOCK_SINE_SSE2 1
-#else
-    #define QUILLON_BLOCK_SINE_SSE2 0
-#endif
-
-#if QUILLON_BLOCK_SINE_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#if QUILLON_DSP_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
     #include <immintrin.h>
     #define QUILLON_BLOCK_SINE_FUSED 1
 #else
@@ -38,7 +33,7 @@ void computeWithTheLibrary (const float* angles, float* sines, int count) noexce
         sines[i] = std::sin (angles[i]);
 }
 
-#if QUILLON_BLOCK_SINE_SSE2
+#if QUILLON_DSP_SSE2
 inline __m128d selectDouble (__m128d mask, __m128d ifTrue, __m128d ifFalse) noexcept
 {
     return _mm_or_pd (_mm_and_pd (mask, ifTrue), _mm_andnot_pd (mask, ifFalse));
@@ -195,7 +190,7 @@ void computeInForm (BlockSine::Form form, bool canFuse, const float* angles, flo
     if (form == BlockSine::Form::fused && canFuse)
         return computeFused (angles, sines, count);
 #endif
-#if QUILLON_BLOCK_SINE_SSE2
+#if QUILLON_DSP_SSE2
     (void) form;
     (void) canFuse;
     computeInSeparateSteps (angles, sines, count);

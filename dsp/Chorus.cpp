@@ -1,15 +1,9 @@
 #include "dsp/Chorus.h"
 
 #include "dsp/BlockSine.h"
+#include "dsp/VectorInstructions.h"
 
 #include <cmath>
-
-#if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
-    #define QUILLON_CHORUS_SSE2 1
-#else
-    #define QUILLON_CHORUS_SSE2 0
-#endif
 
 namespace TindralDSP
 {
@@ -222,7 +216,7 @@ void computeTapReadInGeneral (float localPhase, float offset, int position, cons
     fraction = readPosition - whole;
 }
 
-#if QUILLON_CHORUS_SSE2
+#if QUILLON_DSP_SSE2
 inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
 {
     return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
@@ -311,7 +305,7 @@ void computeTapReads (PassState* passes, TapChunk* taps, int numFrames, const Ta
         return;
     }
 
-#if QUILLON_CHORUS_SSE2
+#if QUILLON_DSP_SSE2
     // All taps of a frame at once. The remainders become exact selects: a phase in [0, 1) plus an
     // offset in [0, 1) lies in [0, 2), and a clamped read position in [1, 2 * length) wraps by at
     // most one length. Frames whose phase lies outside one cycle take the general form.
@@ -444,7 +438,7 @@ inline void writeToRing (float* line, int length, int position, float sample) no
     }
 }
 
-#if QUILLON_CHORUS_SSE2
+#if QUILLON_DSP_SSE2
 /** The tap values of one frame, one per lane: linear (2), cubic (3) or silent (0) reads. */
 template <int interpolationCode>
 inline __m128 readTaps (const float* line, const int* indices, const float* fractions) noexcept
@@ -520,7 +514,7 @@ void renderChannel (float* samples, float* line, int length, const TapChunk& tap
     const int numActive = layout.numActive[channel];
     const int* active = layout.active[channel];
     const float* weights = layout.weights[channel];
-#if QUILLON_CHORUS_SSE2
+#if QUILLON_DSP_SSE2
     const auto weightVector = _mm_load_ps (weights);
     const int firstActive = numActive > 0 ? active[0] : 0;
     jassert (numActive == 0 || active[numActive - 1] == firstActive + numActive - 1);
@@ -535,7 +529,7 @@ void renderChannel (float* samples, float* line, int length, const TapChunk& tap
 
         if (layout.count > 0)
         {
-#if QUILLON_CHORUS_SSE2
+#if QUILLON_DSP_SSE2
             // The sounding taps are consecutive lanes (a zero weight only ever falls on the first
             // or the last tap); they are added to the dry sample one by one, in tap order, without
             // leaving the registers.

@@ -1,13 +1,8 @@
 #include "dsp/EnvelopeFollower.h"
 
-#include <cmath>
+#include "dsp/VectorInstructions.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
-    #define QUILLON_FOLLOWER_SSE2 1
-#else
-    #define QUILLON_FOLLOWER_SSE2 0
-#endif
+#include <cmath>
 
 namespace TindralDSP
 {
@@ -66,7 +61,7 @@ void EnvelopeFollower::process (const juce::AudioSampleBuffer& buffer) noexcept
     for (int channel = 0; channel < numChannels; ++channel)
         channels[channel] = buffer.getReadPointer (channel);
 
-#if QUILLON_FOLLOWER_SSE2
+#if QUILLON_DSP_SSE2
     // Both channels side by side, one per lane, with the choice between the attack and the
     // release glide made by a mask: on real signals that choice is random, and a branch on it
     // would keep being mispredicted. Lane by lane the operations of the scalar form below.

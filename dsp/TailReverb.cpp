@@ -1,14 +1,14 @@
 #include "dsp/TailReverb.h"
 
+#include "dsp/VectorInstructions.h"
+
 #include <algorithm>
 #include <cmath>
 
-// The vector form relies on JUCE_UNDENORMALISE being the add-and-subtract of 0.1 (Intel).
-#if (defined(__SSE2__) || defined(_M_X64)) && JUCE_INTEL
-    #include <emmintrin.h>
-    #define QUILLON_TAIL_REVERB_SSE2 1
-#else
-    #define QUILLON_TAIL_REVERB_SSE2 0
+// The vector form relies on JUCE_UNDENORMALISE being the add-and-subtract of 0.1, as it is on
+// every processor with SSE2.
+#if QUILLON_DSP_SSE2 && ! JUCE_INTEL
+    #error "JUCE's undenormalising differs here"
 #endif
 
 namespace TindralDSP
@@ -244,7 +244,7 @@ void TailReverb::runCombs (const float* inputs, const float* damps, const float*
         }
     }
 
-#if QUILLON_TAIL_REVERB_SSE2
+#if QUILLON_DSP_SSE2
     // Four combs per vector: the damping and feedback arithmetic of a group runs side by side,
     // lane by lane the same operations as one comb alone; the reads and writes stay scalar.
     __m128 groupLasts[4];
