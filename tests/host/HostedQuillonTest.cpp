@@ -1,4 +1,5 @@
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/ParameterTable.h"
 #include "tools/host/HostedPlugin.h"
 #include "tools/host/PluginLoader.h"
 
@@ -25,25 +26,7 @@ void PrintTo (const BuiltBinary& binary, std::ostream* out)
 
 const BuiltBinary builtBinaries[] = { { "VST3", QUILLON_VST3_BUNDLE }, { "LV2", QUILLON_LV2_BUNDLE } };
 
-struct ParameterDefault
-{
-    const char* name;
-    float defaultValue;
-};
-
-const std::array<ParameterDefault, 13> quillonParameters { { { "Chorus Frequency", 0.2f },
-                                                             { "Chorus Depth", 0.5f },
-                                                             { "Chorus Waveform", 0.0f },
-                                                             { "Chorus Voices", 0.5f },
-                                                             { "Chorus Stereo", 0.5f },
-                                                             { "Chorus Interpolation", 0.0f },
-                                                             { "Chorus Tail", 0.0f },
-                                                             { "Envelope Switch", 0.0f },
-                                                             { "Envelope Destination", 0.0f },
-                                                             { "Envelope Attack", 0.5f },
-                                                             { "Envelope Release", 0.5f },
-                                                             { "Output", 0.5f },
-                                                             { "DSP Bypass", 0.0f } } };
+const auto& quillonParameters = ParameterTable::rows;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;

@@ -1,5 +1,6 @@
 #include "tests/processor/ProcessorFixtures.h"
 #include "tests/processor/ProcessorTestAccess.h"
+#include "tests/support/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,7 @@ enum Index
 
 TEST (FloatParameter, NamesIdsAndDefaultsInIndexOrder)
 {
-    struct Row { const char* name; const char* id; float defaultValue; };
-    const Row rows[] = {
-        { "Chorus Frequency", "ChorusFrequency", 0.2f }, { "Chorus Depth", "ChorusDepth", 0.5f },
-        { "Chorus Waveform", "ChorusWaveform", 0.0f }, { "Chorus Voices", "ChorusVoices", 0.5f },
-        { "Chorus Stereo", "ChorusStereo", 0.5f }, { "Chorus Interpolation", "ChorusInterpolation", 0.0f },
-        { "Chorus Tail", "ChorusTail", 0.0f }, { "Envelope Switch", "EnvelopeSwitch", 0.0f },
-        { "Envelope Destination", "EnvelopeDestination", 0.0f }, { "Envelope Attack", "EnvelopeAttack", 0.5f },
-        { "Envelope Release", "EnvelopeRelease", 0.5f }, { "Output", "Output", 0.5f },
-        { "DSP Bypass", "DSPBypass", 0.0f }
-    };
+    const auto& rows = ParameterTable::rows;
 
     LumoChorusAudioProcessor processor;
     ASSERT_EQ (processor.getParameters().size(), 13);
@@ -47,15 +39,15 @@ TEST (FloatParameter, NamesIdsAndDefaultsInIndexOrder)
 
     for (int i = 0; i < 13; ++i)
     {
-        SCOPED_TRACE (rows[i].name);
+        SCOPED_TRACE (rows[(size_t) i].name);
         auto& parameter = parameterAt (processor, i);
         EXPECT_EQ (&parameter, fields[i]);
         EXPECT_EQ (parameter.getIndex(), i);
         EXPECT_EQ (parameter.getParameterIndex(), i);
-        EXPECT_EQ (parameter.getName (12), rows[i].name); // whole, despite the limit
-        EXPECT_EQ (parameter.getParameterID(), rows[i].id);
-        EXPECT_EQ (parameter.getDefaultValue(), rows[i].defaultValue);
-        EXPECT_EQ (parameter.getValue(), rows[i].defaultValue);
+        EXPECT_EQ (parameter.getName (12), rows[(size_t) i].name); // whole, despite the limit
+        EXPECT_EQ (parameter.getParameterID(), rows[(size_t) i].id);
+        EXPECT_EQ (parameter.getDefaultValue(), rows[(size_t) i].defaultValue);
+        EXPECT_EQ (parameter.getValue(), rows[(size_t) i].defaultValue);
         EXPECT_EQ (parameter.getNumSteps(), 1000);
         EXPECT_EQ (parameter.getLabel(), "");
     }

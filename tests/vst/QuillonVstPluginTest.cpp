@@ -1,3 +1,4 @@
+#include "tests/support/ParameterTable.h"
 #include "tests/vst/MiniHost.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +70,10 @@ protected:
     PluginLibrary library;
 };
 
-const char* const parameterNames[] = {
-    "Chorus Frequency", "Chorus Depth", "Chorus Waveform", "Chorus Voices", "Chorus Stereo",
-    "Chorus Interpolation", "Chorus Tail", "Envelope Switch", "Envelope Destination",
-    "Envelope Attack", "Envelope Release", "Output", "DSP Bypass"};
+const char* parameterName (VstInt32 index)
+{
+    return ParameterTable::rows[static_cast<size_t> (index)].name;
+}
 } // namespace
 
 //==============================================================================
@@ -173,7 +174,7 @@ TEST_F (QuillonVstPlugin, ParametersHaveTheirNamesTextsAndLabels)
 
     for (VstInt32 i = 0; i < 13; ++i)
     {
-        EXPECT_EQ (plugin.text (effGetParamName, i), parameterNames[i]) << i;
+        EXPECT_EQ (plugin.text (effGetParamName, i), parameterName (i)) << i;
         EXPECT_EQ (plugin.text (effGetParamLabel, i), "") << i;
         EXPECT_EQ (plugin.dispatch (effCanBeAutomated, i), 1) << i;
     }
@@ -421,7 +422,7 @@ TEST_F (QuillonVstPlugin, ChunksCarryEveryParameterToAnotherInstance)
     EXPECT_EQ (target.dispatch (effSetChunk, 0, size, data), 0);
 
     for (VstInt32 i = 0; i < 13; ++i)
-        EXPECT_NEAR (target.effect->getParameter (target.effect, i), values[i], 1e-6f) << parameterNames[i];
+        EXPECT_NEAR (target.effect->getParameter (target.effect, i), values[i], 1e-6f) << parameterName (i);
 
     // A preset chunk carries the same.
     void* presetData = nullptr;
@@ -482,7 +483,7 @@ TEST_F (QuillonVstPlugin, ForeignChunksChangeNothing)
     EXPECT_EQ (plugin.dispatch (effSetChunk, 0, -100, garbage.data()), 0);
 
     for (VstInt32 i = 0; i < 13; ++i)
-        EXPECT_EQ (plugin.effect->getParameter (plugin.effect, i), before[static_cast<size_t> (i)]) << parameterNames[i];
+        EXPECT_EQ (plugin.effect->getParameter (plugin.effect, i), before[static_cast<size_t> (i)]) << parameterName (i);
 }
 
 //==============================================================================
