@@ -44,6 +44,8 @@ void glideChunk (juce::SmoothedValue<float>& value, float* values, int n) noexce
     }
 }
 
+#if ! QUILLON_DSP_SSE2
+// One comb alone; the vector form does the same steps four combs at a time.
 inline float processComb (float* buffer, int& index, int size, float& last, float input, float damp, float feedbackLevel) noexcept
 {
     const float output = buffer[index];
@@ -56,6 +58,7 @@ inline float processComb (float* buffer, int& index, int size, float& last, floa
     index = nextIndex (index, size);
     return output;
 }
+#endif
 
 inline float processAllPass (float* buffer, int& index, int size, float input) noexcept
 {
