@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# Copies the built plug-ins of the given build folder into this user's plug-in folders.
+# Copies the built plug-ins of the given build folder into this user's plug-in folders. Every
+# product must be there: a missing one stops the script before anything is copied.
 set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+    echo "Usage: $0 <build folder>" >&2
+    exit 2
+fi
 
 build=$1
 artefacts="$build/plugin/Quillon_artefacts/Release"
 
-install_bundle() {
-    local source=$1 destinationFolder=$2
+sources=("$artefacts/VST3/Quillon.vst3" "$artefacts/LV2/Quillon.lv2" "$build/vst/Quillon.so")
+destinations=("$HOME/.vst3" "$HOME/.lv2" "$HOME/.vst")
+
+missing=0
+for source in "${sources[@]}"; do
     if [[ ! -e "$source" ]]; then
-        return 0
+        echo "Error: $source is missing; build $build in Release first." >&2
+        missing=1
     fi
+done
+if [[ $missing -ne 0 ]]; then
+    exit 1
+fi
+
+for i in "${!sources[@]}"; do
+    source=${sources[$i]}
+    destinationFolder=${destinations[$i]}
     mkdir -p "$destinationFolder"
-    rm -rf "$destinationFolder/$(basename "$source")"
+    rm -rf "${destinationFolder:?}/$(basename "$source")"
     cp -R "$source" "$destinationFolder/"
     echo "Installed $(basename "$source") into $destinationFolder"
-}
-
-install_bundle "$artefacts/VST3/Quillon.vst3" "$HOME/.vst3"
-install_bundle "$artefacts/LV2/Quillon.lv2" "$HOME/.lv2"
-install_bundle "$build/vst/Quillon.so" "$HOME/.vst"
+done
