@@ -538,17 +538,25 @@ TEST (FilmStripSlider, MidiLearnMenuRunsALearnAndAValueChangeEndsIt)
 TEST (FilmStripSlider, MenuAnsweredAfterTheSliderIsGoneDoesNothing)
 {
     std::function<void (int)> onChosen;
+    juce::StringArray heard;
+    bool wasLearning = false;
 
     {
         AnsweredFilmStripSlider slider;
         setUpLikeAKnob (slider);
         slider.setMidiLearnEnabled (true);
+        ActionRecorder recorder (slider);
         slider.openMenu();
         ASSERT_EQ (slider.launchedMenus.size(), 1u);
         onChosen = slider.launchedMenus.back().onChosen;
+        onChosen (1);
+        dispatchPendingMessages();
+        wasLearning = slider.isLearning();
+        heard = recorder.messages;
     }
 
-    onChosen (1); // must not reach the destroyed slider
+    EXPECT_TRUE (wasLearning); // the callback reaches a living slider
+    EXPECT_EQ (heard, juce::StringArray ("midiLearning"));
+    onChosen (1); // and must not reach a destroyed one
     dispatchPendingMessages();
-    SUCCEED();
 }
