@@ -1,5 +1,5 @@
 #include "processor/SettingsXml.h"
-#include "tests/state/StateFixtures.h"
+#include "tests/processor/StateFixtures.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the processor as host state.
-#include "tests/state/fuzz/FuzzedProcessor.h"
+#include "tests/processor/fuzz/FuzzedProcessor.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

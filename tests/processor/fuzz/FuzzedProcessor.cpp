@@ -1,4 +1,4 @@
-#include "tests/state/fuzz/FuzzedProcessor.h"
+#include "tests/processor/fuzz/FuzzedProcessor.h"
 #include "tests/support/FuzzScratchFolder.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "processor/LumoChorusAudioProcessor.h"
-#include "tests/state/StateFixtures.h"
+#include "tests/processor/StateFixtures.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

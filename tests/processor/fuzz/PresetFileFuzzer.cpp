@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the processor as a preset file.
-#include "tests/state/fuzz/FuzzedProcessor.h"
+#include "tests/processor/fuzz/FuzzedProcessor.h"
 
 #include <cstdio>
 

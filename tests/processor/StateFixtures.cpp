@@ -1,4 +1,4 @@
-#include "tests/state/StateFixtures.h"
+#include "tests/processor/StateFixtures.h"
 
 #include "processor/LumoChorusAudioProcessor.h"
 
