@@ -169,8 +169,8 @@ juce::String FloatParameter::getText (float v, int) const
         case outputIndex: return percentText (v);
         case chorusWaveformIndex:
         {
-            const auto v64 = (double) v;
-            return v64 >= 0.3 ? "Saw" : v64 >= 0.2 ? "Square" : v64 >= 0.1 ? "Triangle" : "Sine";
+            static const char* const names[] = { "Sine", "Sine", "Triangle", "Square", "Saw" };
+            return names[waveformCodeForValue (v)];
         }
         case chorusVoicesIndex:
         {
