@@ -48,8 +48,11 @@ juce::Result PresetBank::loadFromFile (const juce::File& bankFile)
         return failFor (bankFile, "read", read.getErrorMessage());
 
     // As File::loadFileAsString reads it: UTF-8 or, with a byte order mark, UTF-16; bytes that
-    // are not UTF-8 are taken as Windows-1252.
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    // are not UTF-8 are taken as Windows-1252. JUCE looks one byte beyond a text that is nothing
+    // but a UTF-8 byte order mark, so a zero that is not counted follows the bytes.
+    const auto numBytes = (int) bytes.getSize();
+    bytes.append ("", 1);
+    const auto text = juce::String::createStringFromData (bytes.getData(), numBytes);
 
     PresetBankJson::PresetList loaded;
 

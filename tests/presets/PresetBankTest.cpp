@@ -361,6 +361,7 @@ TEST (PresetBank, FailedLoadLeavesTheBankAsItWas)
         { "a missing file", folder.getChildFile ("Missing.tnb"), "File doesn't exists" },
         { "a folder", folder, "File doesn't exists" },
         { "an empty file", write ("Empty.tnb", ""), noPresets },
+        { "a byte order mark alone", write ("Mark.tnb", "\xEF\xBB\xBF"), noPresets },
         { "white space", write ("Blank.tnb", " \r\n\t"), noPresets },
         { "an array as root", write ("Array.tnb", "[]"), noPresets },
         { "no presets key", write ("NoKey.tnb", "{\"Presets\": [{}]}"), noPresets },
