@@ -236,7 +236,10 @@ juce::Result SettingsXml::applyText (juce::AudioProcessor& processor, const void
     if (! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (start), length))
         return juce::Result::fail ("it is not UTF-8 text");
 
-    const juce::String text (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + length));
+    // JUCE's constructor looks at the first byte even of an empty range, which for a text that is
+    // nothing but a byte order mark lies beyond the data.
+    const auto text = length == 0 ? juce::String()
+                                  : juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + length));
 
     // The parser expands the entities of a document type definition recursively and, for a file,
     // would follow its references to other files.

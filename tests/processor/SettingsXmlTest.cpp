@@ -456,6 +456,7 @@ TEST (SettingsXml, LoadOfAFileThatIsNotOurPresetFailsAndChangesNothing)
         { "a missing file", folder.getChildFile ("Missing.tnp") },
         { "a folder", folder },
         { "an empty file", write ("Empty.tnp", "") },
+        { "a byte order mark alone", write ("Mark.tnp", "\xef\xbb\xbf") },
         { "text that is not XML", write ("Text.tnp", "ChorusFrequency=1") },
         { "another element", write ("Bank.tnp", "<?xml version=\"1.0\"?>\n<Quillon_BANK ChorusFrequency=\"1\"/>") },
         { "a file over a megabyte", write ("Large.tnp", "<Quillon_SETTINGS ChorusFrequency=\"1\"/>" + std::string (1100000, ' ')) },
