@@ -44,26 +44,33 @@ private:
 
     bool readCharacter (juce::juce_wchar c)
     {
-        const auto isDigitNow = isDigit (c);
+        const auto isSpace = juce::CharacterFunctions::isWhitespace (c);
 
-        if (isDigitNow && ! isDigit (previous))
+        // After a minus sign (and any white space) the parser takes the next character as the
+        // number's first digit, whatever it is: up to 1114111 - '0', which leaves room for twelve
+        // real digits after it.
+        const auto isDigitAfterSign = signAwaitsDigit && ! isSpace && ! isDigit (c);
+        const auto isDigitNow = isDigit (c) || isDigitAfterSign;
+
+        if (isDigitNow && ! previousWasDigit)
         {
             digitsInRun = 0;
-            allowedDigitsInRun = getAllowedDigitsInRun();
+            allowedDigitsInRun = isDigitAfterSign ? 13 : getAllowedDigitsInRun();
         }
 
         if (isDigitNow)
             ++digitsInRun;
 
+        if (! isSpace)
+            signAwaitsDigit = c == '-' && ! isExponentMark (previous) && ! isDigitAfterSign;
+
+        previousWasDigit = isDigitNow;
         beforePrevious = previous;
         previous = c;
 
-        if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '{' || c == '[')
-            ++depth;
-        else if (c == '}' || c == ']')
-            depth = juce::jmax (0, depth - 1);
+        // Read as a number's first digit, a quote or a bracket is neither to the parser.
+        if (! isDigitAfterSign)
+            followQuotesAndNesting (c);
 
         if (depth > PresetBankJson::maximumNestingDepth)
             problem = "Json error: nested deeper than " + juce::String (PresetBankJson::maximumNestingDepth) + " levels";
@@ -73,11 +80,21 @@ private:
         return problem.isEmpty();
     }
 
+    void followQuotesAndNesting (juce::juce_wchar c)
+    {
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            depth = juce::jmax (0, depth - 1);
+    }
+
+    static bool isExponentMark (juce::juce_wchar c) { return c == 'e' || c == 'E'; }
+
     // For a run of digits that starts after previous and beforePrevious.
     int getAllowedDigitsInRun() const
     {
-        const auto isExponentMark = [] (juce::juce_wchar c) { return c == 'e' || c == 'E'; };
-
         // The decimals after a number's point are read without overflow.
         if (previous == '.' && isDigit (beforePrevious))
             return std::numeric_limits<int>::max();
@@ -89,7 +106,7 @@ private:
     }
 
     juce::juce_wchar quote = 0, previous = 0, beforePrevious = 0;
-    bool isEscaped = false;
+    bool isEscaped = false, previousWasDigit = false, signAwaitsDigit = false;
     int depth = 0, digitsInRun = 0, allowedDigitsInRun = 0;
     juce::String problem;
 };

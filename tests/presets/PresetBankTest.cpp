@@ -377,6 +377,8 @@ TEST (PresetBank, FailedLoadLeavesTheBankAsItWas)
         { "brackets in texts do not count", write ("Quoted.tnb", "{\"presets\": [{\"x\": \"" + std::string (100, '[') + "\\\"\", \"y\": " + nested (61) + "}]}"), "" },
         { "19 digits", write ("Digits.tnb", "{\"presets\": [{\"value\": 1234567890123456789}]}"), tooLong },
         { "19 digits after a sign", write ("Sign.tnb", "{\"presets\": [{\"value\": -.1234567890123456789}]}"), tooLong },
+        { "a sign, another character and 18 digits", write ("SignJunk.tnb", "{\"presets\": [{\"value\": -;500000149011611938}]}"), tooLong },
+        { "a sign, a quote and 18 digits", write ("SignQuote.tnb", "{\"presets\": [{\"value\": - \"500000149011611938}]}"), tooLong },
         { "a 10-digit exponent", write ("Exponent.tnb", "{\"presets\": [{\"value\": 1.5e-1234567890}]}"), tooLong },
         { "a named pipe", [&folder] {
               const auto pipe = folder.getChildFile ("Pipe.tnb");
