@@ -581,10 +581,19 @@ void Chorus::process (juce::AudioSampleBuffer& buffer, int, int) noexcept
         return;
 
     constexpr auto relaxed = std::memory_order_relaxed;
-    const BlockSettings settings { baseDelay.load (relaxed), depth.load (relaxed), rate.load (relaxed),
-                                   { gain[0].load (relaxed), gain[1].load (relaxed) },
-                                   waveform.load (relaxed), interpolation.load (relaxed), voices.load (relaxed), stereo.load (relaxed),
-                                   delayLength, sampleRate, inverseSampleRate };
+    const BlockSettings settings {
+        baseDelay.load (relaxed),
+        depth.load (relaxed),
+        rate.load (relaxed),
+        { gain[0].load (relaxed), gain[1].load (relaxed) },
+        waveform.load (relaxed),
+        interpolation.load (relaxed),
+        voices.load (relaxed),
+        stereo.load (relaxed),
+        delayLength,
+        sampleRate,
+        inverseSampleRate,
+    };
     const auto layout = makeTapLayout (settings);
 
     // The result is that of processing the channels one after the other over the whole block:

@@ -70,14 +70,15 @@ void AboutWindowComponent::setupComponents()
         juce::String text;
     };
 
+    const auto websiteText = "Visit " + juce::String (MakerWebSite::host) + " for more information";
+
     const Row rows[] = {
-        {nameLabel, {0, 89, panelWidth, 21}, 12.0f, juce::Font::bold, {}},
-        {versionLabel, {0, 105, panelWidth, 21}, 11.0f, juce::Font::plain, "Version: "},
-        {creditsHeaderLabel, {0, 130, panelWidth, 30}, 16.0f, juce::Font::bold, "- Credits -"},
-        {creditsLabel, {6, 155, panelWidth - 6, 90}, 14.0f, juce::Font::bold, creditsText},
-        {websiteLabel, {0, 240, panelWidth, 60}, 13.0f, juce::Font::plain,
-         "Visit " + juce::String (MakerWebSite::host) + " for more information"},
-        {rightsLabel, {0, 295, panelWidth, 21}, 11.0f, juce::Font::plain, rightsText},
+        { nameLabel, { 0, 89, panelWidth, 21 }, 12.0f, juce::Font::bold, {} },
+        { versionLabel, { 0, 105, panelWidth, 21 }, 11.0f, juce::Font::plain, "Version: " },
+        { creditsHeaderLabel, { 0, 130, panelWidth, 30 }, 16.0f, juce::Font::bold, "- Credits -" },
+        { creditsLabel, { 6, 155, panelWidth - 6, 90 }, 14.0f, juce::Font::bold, creditsText },
+        { websiteLabel, { 0, 240, panelWidth, 60 }, 13.0f, juce::Font::plain, websiteText },
+        { rightsLabel, { 0, 295, panelWidth, 21 }, 11.0f, juce::Font::plain, rightsText },
     };
 
     for (const auto& row : rows)

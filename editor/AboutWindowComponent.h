@@ -31,7 +31,7 @@ public:
 
 private:
     juce::Image productImage;
-    juce::ImageComponent imageComponent{juce::String()};
+    juce::ImageComponent imageComponent { juce::String() };
     juce::Label nameLabel, versionLabel, rightsLabel, creditsLabel, creditsHeaderLabel, websiteLabel;
     juce::String pluginName, version;
 

@@ -30,7 +30,7 @@ int truncateToInt (double value)
 
 juce::String noteLengthText (int step)
 {
-    static const char* const names[] = {"BAR", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T", "1/32", "1/32T"};
+    static const char* const names[] = { "BAR", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T", "1/32", "1/32T" };
     return juce::isPositiveAndBelow (step, (int) std::size (names)) ? juce::String (names[step]) : juce::String();
 }
 

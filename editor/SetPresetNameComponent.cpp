@@ -42,7 +42,7 @@ void SetPresetNameComponent::setupComponents()
     problemLabel.setColour (juce::Label::textColourId, problemColour);
     problemLabel.setFont (DialogFont::create ("Arial", 12.0f, juce::Font::plain));
 
-    for (auto* button : {&cancelButton, &saveButton})
+    for (auto* button : { &cancelButton, &saveButton })
     {
         addAndMakeVisible (button);
         button->addListener (this);

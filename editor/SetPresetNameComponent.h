@@ -46,7 +46,7 @@ private:
     // Declared first so that it outlives the controls that draw with it.
     juce::LookAndFeel_V3 lookAndFeel;
 
-    juce::TextButton saveButton{"Save"}, cancelButton{"Cancel"};
+    juce::TextButton saveButton { "Save" }, cancelButton { "Cancel" };
     juce::Label promptLabel;
     juce::TextEditor nameEditor;
     juce::Label problemLabel;

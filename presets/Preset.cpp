@@ -92,10 +92,10 @@ void Preset::setTagsFromString (const juce::String& text)
 bool Preset::isEqualTo (const Preset& other) const
 {
     return name == other.name
-        && description == other.description
-        && author.isEqualTo (other.author)
-        && tags == other.tags
-        && hasEqualParams (other);
+           && description == other.description
+           && author.isEqualTo (other.author)
+           && tags == other.tags
+           && hasEqualParams (other);
 }
 
 bool Preset::hasEqualParams (const Preset& other) const

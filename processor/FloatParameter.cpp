@@ -130,13 +130,21 @@ float FloatParameter::chorusRateHzForValue (float v)
 int FloatParameter::waveformCodeForValue (float v)
 {
     const auto v64 = (double) v;
-    return v64 >= 0.3 ? 4 : v64 >= 0.2 ? 3 : v64 >= 0.1 ? 2 : v64 >= 0.0 ? 1 : 0;
+    return v64 >= 0.3   ? 4
+           : v64 >= 0.2 ? 3
+           : v64 >= 0.1 ? 2
+           : v64 >= 0.0 ? 1
+                        : 0;
 }
 
 int FloatParameter::voiceCountForValue (float v)
 {
     const auto v64 = (double) v;
-    return v64 >= 0.75 ? 5 : v64 >= 0.5 ? 4 : v64 >= 0.25 ? 3 : v64 >= 0.0 ? 2 : 0;
+    return v64 >= 0.75   ? 5
+           : v64 >= 0.5  ? 4
+           : v64 >= 0.25 ? 3
+           : v64 >= 0.0  ? 2
+                         : 0;
 }
 
 float FloatParameter::getDefaultValue() const

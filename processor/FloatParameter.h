@@ -88,7 +88,6 @@ public:
     static int voiceCountForValue (float value);
 
 private:
-
     const float defaultValue;
     std::atomic<float> value;
     const int index;

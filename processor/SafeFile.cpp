@@ -11,7 +11,7 @@ juce::String describe (const juce::Result& result, const juce::String& fallback)
 
 bool isSpecialFile (const juce::File& file)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && ! S_ISREG (status.st_mode);
 }
 } // namespace

@@ -155,8 +155,11 @@ juce::Result SettingsXml::saveFile (juce::AudioProcessor& processor, const juce:
     const auto folderResult = folder.createDirectory();
 
     if (folderResult.failed())
-        return failFor (file, "save", "its folder \"" + folder.getFullPathName() + "\" cannot be created: "
-                                          + describe (folderResult, "unknown reason"));
+    {
+        const auto reason = "its folder \"" + folder.getFullPathName() + "\" cannot be created: "
+                            + describe (folderResult, "unknown reason");
+        return failFor (file, "save", reason);
+    }
 
     const auto written = SafeFile::replace (file, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 

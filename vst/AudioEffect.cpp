@@ -372,7 +372,7 @@ void AudioEffect::float2string (float value, char* text, VstInt32 maxLen)
 
     const bool isNegative = value < 0.0f;
 
-    if ((isNegative && value < -9999999.0f) || (!isNegative && static_cast<double> (value) > 99999999.0))
+    if ((isNegative && value < -9999999.0f) || (! isNegative && static_cast<double> (value) > 99999999.0))
         return copyBoundedText ("Huge!", text, maxLen);
 
     const double magnitude = std::fabs (static_cast<double> (value));

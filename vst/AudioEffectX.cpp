@@ -25,7 +25,7 @@ char* asText (void* ptr)
 // The modifier byte comes from a float; only a finite value in int range converts defined.
 std::uint8_t modifierFromOption (float opt)
 {
-    if (!std::isfinite (opt) || std::fabs (opt) >= 2147483648.0f)
+    if (! std::isfinite (opt) || std::fabs (opt) >= 2147483648.0f)
         return 0;
 
     return static_cast<std::uint8_t> (static_cast<VstInt32> (opt));
@@ -147,7 +147,7 @@ VstIntPtr AudioEffectX::dispatchEditorKey (VstInt32 opcode, VstInt32 index, VstI
     if (editor == nullptr)
         return 0;
 
-    VstKeyCode keyCode{};
+    VstKeyCode keyCode {};
     keyCode.character = index;
     keyCode.virt = static_cast<std::uint8_t> (value);
     keyCode.modifier = modifierFromOption (opt);
@@ -255,16 +255,16 @@ bool AudioEffectX::matchArrangement (VstSpeakerArrangement** to, VstSpeakerArran
     if (from == nullptr || to == nullptr)
         return false;
 
-    if (!deallocateArrangement (to))
+    if (! deallocateArrangement (to))
         return false;
 
-    if (!allocateArrangement (to, from->numChannels))
+    if (! allocateArrangement (to, from->numChannels))
         return false;
 
     (*to)->type = from->type;
 
     for (VstInt32 i = 0; i < (*to)->numChannels; ++i)
-        if (!copySpeaker (&(*to)->speakers[i], &from->speakers[i]))
+        if (! copySpeaker (&(*to)->speakers[i], &from->speakers[i]))
             return false;
 
     return true;

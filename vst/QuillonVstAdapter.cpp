@@ -186,7 +186,7 @@ void QuillonVstAdapter::processReplacing (float** inputs, float** outputs, VstIn
     juce::ScopedNoDenormals noDenormals;
     const juce::ScopedLock lock (processor->getCallbackLock());
 
-    if (!isPrepared)
+    if (! isPrepared)
     {
         // Some hosts process without ever switching the effect on, expecting it to start; one
         // that switched it off gets silence until it switches it on again.
@@ -258,7 +258,7 @@ juce::AudioProcessorParameter* QuillonVstAdapter::parameterAt (VstInt32 index) c
 void QuillonVstAdapter::setParameter (VstInt32 index, float value)
 {
     // Plain setValue: the host made this change and must not hear it echoed back as automation.
-    if (auto* parameter = parameterAt (index); parameter != nullptr && !std::isnan (value))
+    if (auto* parameter = parameterAt (index); parameter != nullptr && ! std::isnan (value))
         parameter->setValue (juce::jlimit (0.0f, 1.0f, value));
 }
 
@@ -312,7 +312,7 @@ VstInt32 QuillonVstAdapter::getProgram()
 
 void QuillonVstAdapter::setProgram (VstInt32 program)
 {
-    if (!juce::isPositiveAndBelow (program, processor->getNumPrograms()))
+    if (! juce::isPositiveAndBelow (program, processor->getNumPrograms()))
         return;
 
     curProgram = program;
@@ -333,7 +333,7 @@ void QuillonVstAdapter::getProgramName (char* name)
 
 bool QuillonVstAdapter::getProgramNameIndexed (VstInt32, VstInt32 index, char* text)
 {
-    if (text == nullptr || !juce::isPositiveAndBelow (index, processor->getNumPrograms()))
+    if (text == nullptr || ! juce::isPositiveAndBelow (index, processor->getNumPrograms()))
         return false;
 
     copyText (processor->getProgramName (index), text, maxShortTextLength);
@@ -416,8 +416,8 @@ VstInt32 QuillonVstAdapter::canDo (char* text)
         return 0;
 
     // The effect neither takes nor sends MIDI; bypass is left to the host.
-    for (const char* no : {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents",
-                           "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents"})
+    for (const char* no : { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents",
+                            "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents" })
         if (std::strcmp (text, no) == 0)
             return -1;
 
@@ -470,7 +470,7 @@ bool QuillonVstAdapter::hasDisplay() const
 
 void QuillonVstAdapter::useHostDrivenLoop()
 {
-    if (!messageLoop->hostDriven.has_value())
+    if (! messageLoop->hostDriven.has_value())
         messageLoop->hostDriven.emplace();
 }
 
@@ -484,12 +484,12 @@ bool QuillonVstAdapter::createEditorIfNeeded()
 
 VstIntPtr QuillonVstAdapter::getEditorRect (ERect** rect)
 {
-    if (rect == nullptr || !hasDisplay())
+    if (rect == nullptr || ! hasDisplay())
         return 0;
 
     useHostDrivenLoop();
 
-    if (!createEditorIfNeeded())
+    if (! createEditorIfNeeded())
         return 0;
 
     // A member, not a local: the host reads it after this call returns.
@@ -503,7 +503,7 @@ VstIntPtr QuillonVstAdapter::getEditorRect (ERect** rect)
 
 bool QuillonVstAdapter::openEditor (void* parentWindow)
 {
-    if (parentWindow == nullptr || !hasDisplay())
+    if (parentWindow == nullptr || ! hasDisplay())
         return false;
 
     useHostDrivenLoop();
@@ -511,7 +511,7 @@ bool QuillonVstAdapter::openEditor (void* parentWindow)
     if (editorComponent != nullptr && editorComponent->isOnDesktop())
         editorComponent->removeFromDesktop();
 
-    if (!createEditorIfNeeded())
+    if (! createEditorIfNeeded())
         return false;
 
     // The X window id travels in the pointer.
@@ -520,7 +520,7 @@ bool QuillonVstAdapter::openEditor (void* parentWindow)
     editorComponent->setVisible (false);
     editorComponent->addToDesktop (0, parentWindow);
 
-    if (!editorComponent->isOnDesktop())
+    if (! editorComponent->isOnDesktop())
         return false;
 
     {

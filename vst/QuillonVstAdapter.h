@@ -104,13 +104,13 @@ private:
 
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<juce::AudioProcessorEditor> editorComponent;
-    ERect editorRect{};
+    ERect editorRect {};
 
     juce::AudioBuffer<float> scratch;
     juce::MidiBuffer midiScratch;
-    std::atomic<bool> isPrepared{false};
-    std::atomic<bool> wasEverPrepared{false};
-    std::atomic<bool> latencyMayHaveChanged{false};
+    std::atomic<bool> isPrepared { false };
+    std::atomic<bool> wasEverPrepared { false };
+    std::atomic<bool> latencyMayHaveChanged { false };
 
     juce::CriticalSection chunkLock;
     juce::MemoryBlock chunkMemory;

@@ -108,7 +108,7 @@ TEST (BlockSine, HugeAndNonFiniteAnglesGetTheLibraryResult)
     const float infinity = std::numeric_limits<float>::infinity();
     // Each group of four shares one fast check, so ordinary angles sit beside the odd ones.
     // On the heap, so that the compiler cannot fold the library's sines at build time.
-    const std::vector<float> angles { 120.0f, 1.0f, -120.0f, 2.0f,     1.0e30f, -3.0f, 0.5f, 4.0e9f,
+    const std::vector<float> angles { 120.0f, 1.0f, -120.0f, 2.0f, 1.0e30f, -3.0f, 0.5f, 4.0e9f,
                                       infinity, 3.0f, -infinity, 0.25f, nan, 5.0f, 6.0f, 7.0f,
                                       -0.0f, 0.0f, 1.0e-40f, -1.0e-40f };
     const int count = (int) angles.size();

@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-using TindralDSP::Chorus;
 using Reference::ReferenceChorus;
+using TindralDSP::Chorus;
 
 namespace
 {
@@ -142,10 +142,17 @@ TEST (Chorus, MatchesTheLiteralFormUnderOutOfRangeSettings)
     // Settings the plug-in never makes: negative and huge rates (phase outside one cycle), delays
     // beyond the ring or below zero, zero delay (reads of the sample just being replaced), huge gains.
     const std::vector<std::pair<int, float>> cases = {
-        { Chorus::rateIndex, -3.0f }, { Chorus::rateIndex, -20000.0f }, { Chorus::rateIndex, 1.0e30f },
-        { Chorus::rateIndex, 30000.0f }, { Chorus::baseDelayIndex, 0.0f }, { Chorus::baseDelayIndex, -0.5f },
-        { Chorus::baseDelayIndex, 0.2f }, { Chorus::depthIndex, 0.3f }, { Chorus::depthIndex, -0.03f },
-        { Chorus::gainIndex, 1.0e30f }, { Chorus::gainIndex, -2.0f },
+        { Chorus::rateIndex, -3.0f },
+        { Chorus::rateIndex, -20000.0f },
+        { Chorus::rateIndex, 1.0e30f },
+        { Chorus::rateIndex, 30000.0f },
+        { Chorus::baseDelayIndex, 0.0f },
+        { Chorus::baseDelayIndex, -0.5f },
+        { Chorus::baseDelayIndex, 0.2f },
+        { Chorus::depthIndex, 0.3f },
+        { Chorus::depthIndex, -0.03f },
+        { Chorus::gainIndex, 1.0e30f },
+        { Chorus::gainIndex, -2.0f },
     };
 
     for (const auto& [index, value] : cases)

@@ -94,7 +94,11 @@ TEST (Chorus, TapsReachTheirChannelsWithTheirWeightsAndDelays)
     // sweep below w = 0.49 and at w - 0.5 from 0.5 on, so the offsets 0, 1/4, 1/3, 1/2, 2/3, 3/4
     // give delays of 50, 71, 78, 8, 22 and 29 samples. With stereo spread the n-th of k taps has
     // the left weight n / (k - 1) and the right weight 1 - n / (k - 1).
-    struct Case { int voices, stereo; std::vector<Echo> left, right; };
+    struct Case
+    {
+        int voices, stereo;
+        std::vector<Echo> left, right;
+    };
     const std::vector<Case> cases {
         { 0, 1, {}, {} },
         { 1, 1, {}, {} },
@@ -126,7 +130,12 @@ TEST (Chorus, FractionalDelaysSpreadTheTapOverNeighbouringSamples)
 {
     // Linear: a delay of 10.25 samples is 3/4 of the 10-sample and 1/4 of the 11-sample neighbour.
     // Cubic: the Catmull-Rom weights at t = 0.5 and t = 0.75, reaching one sample further each way.
-    struct Case { int interpolation; float delaySamples; std::vector<Echo> echoes; };
+    struct Case
+    {
+        int interpolation;
+        float delaySamples;
+        std::vector<Echo> echoes;
+    };
     const std::vector<Case> cases {
         { 2, 10.0f, { { 10, 1.0f } } },
         { 2, 10.5f, { { 10, 0.5f }, { 11, 0.5f } } },
@@ -153,7 +162,12 @@ TEST (Chorus, FractionalDelaysSpreadTheTapOverNeighbouringSamples)
 TEST (Chorus, EchoArrivesAfterTheBaseDelayAtEverySampleRate)
 {
     // The ring holds 0.1 s plus 3 samples; the default 30 ms base delay with the sweep off.
-    struct Case { double sampleRate; int ringSamples; int echoAt; };
+    struct Case
+    {
+        double sampleRate;
+        int ringSamples;
+        int echoAt;
+    };
     const Case cases[] = { { 8000.0, 803, 240 }, { 44100.0, 4413, 1323 }, { 48000.0, 4803, 1440 }, { 96000.0, 9603, 2880 } };
 
     for (const auto& c : cases)
@@ -177,13 +191,37 @@ TEST (Chorus, EchoArrivesAfterTheBaseDelayAtEverySampleRate)
 
 TEST (Chorus, ShapesPassThroughTheirBreakpoints)
 {
-    struct Case { int waveform; float position; float expected; };
+    struct Case
+    {
+        int waveform;
+        float position;
+        float expected;
+    };
     const Case cases[] = {
-        { 1, 0.0f, 0.5f }, { 1, 0.25f, 1.0f }, { 1, 0.5f, 0.5f }, { 1, 0.75f, 0.0f },
-        { 0, 0.25f, 1.0f }, { 5, 0.25f, 1.0f }, { -3, 0.75f, 0.0f },   // other codes give the sine
-        { 2, 0.0f, 0.5f }, { 2, 0.125f, 0.75f }, { 2, 0.25f, 1.0f }, { 2, 0.5f, 0.5f }, { 2, 0.75f, 0.0f }, { 2, 0.875f, 0.25f },
-        { 3, 0.0f, 1.0f }, { 3, 0.47f, 1.0f }, { 3, 0.49f, 0.5f }, { 3, 0.5f, 0.0f }, { 3, 0.97f, 0.0f }, { 3, 0.99f, 0.5f },
-        { 4, 0.0f, 0.5f }, { 4, 0.25f, 0.75f }, { 4, 0.495f, 0.5f }, { 4, 0.5f, 0.0f }, { 4, 0.75f, 0.25f },
+        { 1, 0.0f, 0.5f },
+        { 1, 0.25f, 1.0f },
+        { 1, 0.5f, 0.5f },
+        { 1, 0.75f, 0.0f },
+        { 0, 0.25f, 1.0f },
+        { 5, 0.25f, 1.0f },
+        { -3, 0.75f, 0.0f }, // other codes give the sine
+        { 2, 0.0f, 0.5f },
+        { 2, 0.125f, 0.75f },
+        { 2, 0.25f, 1.0f },
+        { 2, 0.5f, 0.5f },
+        { 2, 0.75f, 0.0f },
+        { 2, 0.875f, 0.25f },
+        { 3, 0.0f, 1.0f },
+        { 3, 0.47f, 1.0f },
+        { 3, 0.49f, 0.5f },
+        { 3, 0.5f, 0.0f },
+        { 3, 0.97f, 0.0f },
+        { 3, 0.99f, 0.5f },
+        { 4, 0.0f, 0.5f },
+        { 4, 0.25f, 0.75f },
+        { 4, 0.495f, 0.5f },
+        { 4, 0.5f, 0.0f },
+        { 4, 0.75f, 0.25f },
     };
 
     const Chorus chorus;
@@ -229,7 +267,11 @@ TEST (Chorus, GainAndRateGlideTenPercentPerStep)
     }
 
     // The rate glides on through both channel passes: a block of n samples takes 2n steps.
-    struct Case { int blockSamples; bool coveredNinetyPercent; };
+    struct Case
+    {
+        int blockSamples;
+        bool coveredNinetyPercent;
+    };
     for (const Case c : { Case { 10, false }, Case { 11, true } })
     {
         Chorus gliding;
@@ -328,13 +370,19 @@ TEST (Chorus, EmptyBlocksChangeNothing)
 
 TEST (Chorus, IntegerSettingsTruncateTowardsZero)
 {
-    struct Case { int index; float value; int (*read) (const Chorus&); int expected; };
+    struct Case
+    {
+        int index;
+        float value;
+        int (*read) (const Chorus&);
+        int expected;
+    };
     const Case cases[] = {
         { Chorus::voicesIndex, 4.9f, Access::voices, 4 },
         { Chorus::voicesIndex, -0.9f, Access::voices, 0 },
-        { Chorus::voicesIndex, 1.0e9f, Access::voices, Chorus::maxVoices },  // never more than four taps
+        { Chorus::voicesIndex, 1.0e9f, Access::voices, Chorus::maxVoices }, // never more than four taps
         { Chorus::waveformIndex, 3.99f, Access::waveform, 3 },
-        { Chorus::waveformIndex, 1.0e20f, Access::waveform, 1000000000 },  // just another unknown code
+        { Chorus::waveformIndex, 1.0e20f, Access::waveform, 1000000000 }, // just another unknown code
         { Chorus::stereoIndex, 0.5f, Access::stereo, 0 },
         { Chorus::stereoIndex, -1.5f, Access::stereo, -1 },
     };
@@ -380,11 +428,21 @@ TEST (Chorus, ExtremeSettingsNeverReadOutsideTheRing)
 {
     // Out-of-range delays are held inside the ring; under the address sanitizer any stray read fails.
     const std::pair<int, float> extremes[] = {
-        { Chorus::baseDelayIndex, 1.0e30f }, { Chorus::baseDelayIndex, -1.0e30f }, { Chorus::baseDelayIndex, 5.0f },
-        { Chorus::baseDelayIndex, -0.5f }, { Chorus::depthIndex, 3.0e38f }, { Chorus::depthIndex, -2.0f },
-        { Chorus::rateIndex, 1.0e30f }, { Chorus::rateIndex, -1.0e30f }, { Chorus::rateIndex, -20000.0f },
-        { Chorus::gainIndex, 1.0e30f }, { Chorus::waveformIndex, -1.0e30f }, { Chorus::interpolationIndex, 1.0e30f },
-        { Chorus::voicesIndex, 3.0e38f }, { Chorus::voicesIndex, -3.0e38f }, { Chorus::stereoIndex, 1.0e30f },
+        { Chorus::baseDelayIndex, 1.0e30f },
+        { Chorus::baseDelayIndex, -1.0e30f },
+        { Chorus::baseDelayIndex, 5.0f },
+        { Chorus::baseDelayIndex, -0.5f },
+        { Chorus::depthIndex, 3.0e38f },
+        { Chorus::depthIndex, -2.0f },
+        { Chorus::rateIndex, 1.0e30f },
+        { Chorus::rateIndex, -1.0e30f },
+        { Chorus::rateIndex, -20000.0f },
+        { Chorus::gainIndex, 1.0e30f },
+        { Chorus::waveformIndex, -1.0e30f },
+        { Chorus::interpolationIndex, 1.0e30f },
+        { Chorus::voicesIndex, 3.0e38f },
+        { Chorus::voicesIndex, -3.0e38f },
+        { Chorus::stereoIndex, 1.0e30f },
     };
 
     for (const auto& [index, value] : extremes)

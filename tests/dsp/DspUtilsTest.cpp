@@ -17,17 +17,20 @@ juce::AudioBuffer<float> makeFilled (int numChannels, int numSamples, float valu
 
 TEST (DspUtils, MapIsTheStraightLineThroughBothRangesWithoutClamping)
 {
-    struct Case { float sourceMin, sourceMax, targetMin, targetMax, value, expected; };
+    struct Case
+    {
+        float sourceMin, sourceMax, targetMin, targetMax, value, expected;
+    };
     const Case cases[] = {
         { 0.0f, 1.0f, 0.0f, 8.0f, 0.5f, 4.0f },
-        { 0.0f, 1.0f, 0.0f, 8.0f, 2.0f, 16.0f },     // beyond the source range: extrapolated
+        { 0.0f, 1.0f, 0.0f, 8.0f, 2.0f, 16.0f }, // beyond the source range: extrapolated
         { 0.0f, 1.0f, 0.0f, 8.0f, -0.25f, -2.0f },
         { 0.0f, 1.0f, -1.0f, 1.0f, 0.0f, -1.0f },
         { 0.0f, 1.0f, -1.0f, 1.0f, 0.75f, 0.5f },
         { -97.0f, 2.0f, 0.0f, 1.0f, 2.0f, 1.0f },
         { -97.0f, 2.0f, 0.0f, 1.0f, -97.0f, 0.0f },
-        { 1.0f, 0.0f, 0.0f, 10.0f, 0.25f, 7.5f },    // reversed source range
-        { 0.0f, 1.0f, 10.0f, 0.0f, 0.25f, 7.5f },    // reversed target range
+        { 1.0f, 0.0f, 0.0f, 10.0f, 0.25f, 7.5f }, // reversed source range
+        { 0.0f, 1.0f, 10.0f, 0.0f, 0.25f, 7.5f }, // reversed target range
     };
 
     const DspUtils utils;

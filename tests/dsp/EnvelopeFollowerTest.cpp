@@ -71,18 +71,23 @@ TEST (EnvelopeFollower, EitherSetterRecomputesBothTimes)
 
 TEST (EnvelopeFollower, LevelInDecibelsCarriesThreeDecibelsAndFloorsAtMinus97)
 {
-    struct Case { float amplitude; int channel; float expectedDb; };
+    struct Case
+    {
+        float amplitude;
+        int channel;
+        float expectedDb;
+    };
     const Case cases[] = {
-        { 0.5f, 0, -3.0206f },         // 20 log10 (0.5) = -6.0206
+        { 0.5f, 0, -3.0206f }, // 20 log10 (0.5) = -6.0206
         { 0.5f, 1, -3.0206f },
         { 1.0f, 0, 3.0f },
-        { 2.0f, 0, 9.0206f },          // the ceiling: 20 log10 (2) + 3
-        { 3.0f, 0, 9.0206f },          // limited to the ceiling
-        { -3.0f, 1, 9.0206f },         // rectified
+        { 2.0f, 0, 9.0206f },  // the ceiling: 20 log10 (2) + 3
+        { 3.0f, 0, 9.0206f },  // limited to the ceiling
+        { -3.0f, 1, 9.0206f }, // rectified
         { 1.0e-3f, 0, -57.0f },
-        { 1.0e-6f, 0, -97.0f },        // -120 dB is below the -100 dB floor
+        { 1.0e-6f, 0, -97.0f }, // -120 dB is below the -100 dB floor
         { 0.0f, 0, -97.0f },
-        { 1.0f, 2, -97.0f },           // no such channel
+        { 1.0f, 2, -97.0f }, // no such channel
         { 1.0f, -1, -97.0f },
     };
 

@@ -61,16 +61,21 @@ TEST (FeedbackDelay, TailSettingsGiveAnEchoTrainEveryEightyMilliseconds)
 
 TEST (FeedbackDelay, TimeSettingMapsToEightSecondsClampedToTheRing)
 {
-    struct Case { double sampleRate; float value; int delaySamples; };
+    struct Case
+    {
+        double sampleRate;
+        float value;
+        int delaySamples;
+    };
     const Case cases[] = {
-        { 44100.0, 0.01f, 3528 },  // 0.08 s
+        { 44100.0, 0.01f, 3528 }, // 0.08 s
         { 48000.0, 0.01f, 3840 },
-        { 44100.0, 0.0f, 441 },    // raised to 0.01 s
+        { 44100.0, 0.0f, 441 }, // raised to 0.01 s
         { 44100.0, -3.0f, 441 },
-        { 1000.0, 0.25f, 2000 },   // 2 s
+        { 1000.0, 0.25f, 2000 }, // 2 s
         { 1000.0, 0.5f, 4000 },
-        { 1000.0, 1.0f, 8000 },    // 8 s: the whole ring
-        { 1000.0, 2.0f, 8000 },    // limited to 8 s
+        { 1000.0, 1.0f, 8000 }, // 8 s: the whole ring
+        { 1000.0, 2.0f, 8000 }, // limited to 8 s
     };
 
     for (const auto& c : cases)
@@ -102,15 +107,19 @@ TEST (FeedbackDelay, ChannelsKeepSeparateRings)
 
 TEST (FeedbackDelay, ChannelCountsChooseWhichChannelsRun)
 {
-    struct Case { int numInputChannels, numOutputChannels; bool leftRuns, rightRuns; };
+    struct Case
+    {
+        int numInputChannels, numOutputChannels;
+        bool leftRuns, rightRuns;
+    };
     const Case cases[] = {
         { 2, 2, true, true },
         { 1, 2, true, false },
-        { 0, 2, true, true },   // no inputs: the output count decides
+        { 0, 2, true, true }, // no inputs: the output count decides
         { 0, 1, true, false },
         { -1, 0, false, false },
         { 0, 0, false, false },
-        { 8, 8, true, true },   // never more than the buffer holds
+        { 8, 8, true, true }, // never more than the buffer holds
     };
 
     for (const auto& c : cases)

@@ -22,14 +22,39 @@ using Access = TindralDSP::LfoTestAccess;
 
 TEST (Lfo, TablesHoldTheirShapesAtTheQuarterPoints)
 {
-    enum { sine, triangle, saw, square };
-    struct Case { int table, index; float expected; };
+    enum
+    {
+        sine,
+        triangle,
+        saw,
+        square
+    };
+    struct Case
+    {
+        int table, index;
+        float expected;
+    };
     const Case cases[] = {
-        { sine, 0, 0.0f }, { sine, 64, 1.0f }, { sine, 128, 0.0f }, { sine, 192, -1.0f }, { sine, 256, 0.0f },
-        { triangle, 0, 0.0f }, { triangle, 32, 0.5f }, { triangle, 64, 1.0f }, { triangle, 128, 0.0f },
-        { triangle, 192, -1.0f }, { triangle, 224, -0.5f }, { triangle, 256, 0.0f },
-        { saw, 0, -1.0f }, { saw, 255, 1.0f }, { saw, 256, 0.0f },
-        { square, 0, 1.0f }, { square, 127, 1.0f }, { square, 128, -1.0f }, { square, 255, -1.0f }, { square, 256, 0.0f },
+        { sine, 0, 0.0f },
+        { sine, 64, 1.0f },
+        { sine, 128, 0.0f },
+        { sine, 192, -1.0f },
+        { sine, 256, 0.0f },
+        { triangle, 0, 0.0f },
+        { triangle, 32, 0.5f },
+        { triangle, 64, 1.0f },
+        { triangle, 128, 0.0f },
+        { triangle, 192, -1.0f },
+        { triangle, 224, -0.5f },
+        { triangle, 256, 0.0f },
+        { saw, 0, -1.0f },
+        { saw, 255, 1.0f },
+        { saw, 256, 0.0f },
+        { square, 0, 1.0f },
+        { square, 127, 1.0f },
+        { square, 128, -1.0f },
+        { square, 255, -1.0f },
+        { square, 256, 0.0f },
     };
 
     const Lfo lfo (44100.0f);

@@ -42,8 +42,15 @@ TEST (MidSideWidth, MatchesTheLiteralFormBitForBitThroughGlidesAndRest)
         int numSamples;
     };
     const std::vector<Step> steps = {
-        { 1.0f, 1.0f, 512 }, { 0.5f, 0.5f, 700 }, { 0.5f, 0.5f, 64 }, { 0.75f, 0.25f, 7 }, { 0.75f, 0.25f, 1 },
-        { 0.1f, 1.3f, 300 }, { 0.0f, 0.0f, 512 }, { 1.0e30f, -1.0e30f, 200 }, { 0.5f, 0.5f, 512 },
+        { 1.0f, 1.0f, 512 },
+        { 0.5f, 0.5f, 700 },
+        { 0.5f, 0.5f, 64 },
+        { 0.75f, 0.25f, 7 },
+        { 0.75f, 0.25f, 1 },
+        { 0.1f, 1.3f, 300 },
+        { 0.0f, 0.0f, 512 },
+        { 1.0e30f, -1.0e30f, 200 },
+        { 0.5f, 0.5f, 512 },
     };
 
     float fastMid = 1.0f, fastSide = 1.0f, literalMid = 1.0f, literalSide = 1.0f;

@@ -48,12 +48,12 @@ TEST (AboutWindowComponent, ShowsItsLinesBeforeAndAfterTheNameAndVersionAreSet)
 
     {
         SCOPED_TRACE ("as built");
-        expectLines (panel, {{{0, 89, 336, 21}, "", 12.0f, true},
-                             {{0, 105, 336, 21}, "Version: ", 11.0f, false},
-                             {{0, 130, 336, 30}, "- Credits -", 16.0f, true},
-                             {{6, 155, 330, 90}, credits, 14.0f, true},
-                             {{0, 240, 336, 60}, website, 13.0f, false},
-                             {{0, 295, 336, 21}, rights, 11.0f, false}});
+        expectLines (panel, { { { 0, 89, 336, 21 }, "", 12.0f, true },
+                              { { 0, 105, 336, 21 }, "Version: ", 11.0f, false },
+                              { { 0, 130, 336, 30 }, "- Credits -", 16.0f, true },
+                              { { 6, 155, 330, 90 }, credits, 14.0f, true },
+                              { { 0, 240, 336, 60 }, website, 13.0f, false },
+                              { { 0, 295, 336, 21 }, rights, 11.0f, false } });
     }
 
     panel.setPluginName ("Quillon");

@@ -1,5 +1,5 @@
-#include "QuillonResources.h"
 #include "editor/AboutWindow.h"
+#include "QuillonResources.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/ScreenTestSupport.h"
 
@@ -42,7 +42,7 @@ TEST (AboutWindow, TitleAndNameLineNameThePlugIn)
 TEST (AboutWindow, ScreenshotShowsTheImageUnscaledAndTheTextsOnTheDarkPanel)
 {
     juce::Component editor;
-    ControlWindow owner (editor, {0, 0, 900, 257});
+    ControlWindow owner (editor, { 0, 0, 900, 257 });
     AboutWindow window;
     window.setPluginName ("Quillon");
     window.getComponent()->setVersion (QUILLON_VERSION_STRING);
@@ -53,7 +53,7 @@ TEST (AboutWindow, ScreenshotShowsTheImageUnscaledAndTheTextsOnTheDarkPanel)
     ASSERT_EQ (shot.getBounds(), juce::Rectangle<int> (336, 325));
 
     // The panel covers the whole window, corners included.
-    for (const auto corner : {juce::Point<int> (0, 0), {335, 0}, {0, 324}, {335, 324}, {5, 150}})
+    for (const auto corner : { juce::Point<int> (0, 0), { 335, 0 }, { 0, 324 }, { 335, 324 }, { 5, 150 } })
         EXPECT_EQ (shot.getPixelAt (corner.x, corner.y), panelBackground) << corner.toString();
 
     // The product image at 115, 2, pixel for pixel, drawn over the panel's colour.
@@ -76,8 +76,7 @@ TEST (AboutWindow, ScreenshotShowsTheImageUnscaledAndTheTextsOnTheDarkPanel)
     EXPECT_EQ (shot.getPixelAt (224, 40), panelBackground) << "the image reaches right of x 223";
 
     // Each line's text is drawn in the text colour: its brightest pixels come close to it.
-    for (const auto row : {juce::Rectangle<int> (0, 89, 336, 21), {0, 105, 336, 21}, {0, 130, 336, 30},
-                           {6, 155, 330, 90}, {0, 240, 336, 60}, {0, 295, 336, 21}})
+    for (const auto row : { juce::Rectangle<int> (0, 89, 336, 21), { 0, 105, 336, 21 }, { 0, 130, 336, 30 }, { 6, 155, 330, 90 }, { 0, 240, 336, 60 }, { 0, 295, 336, 21 } })
     {
         const auto brightest = brightestIn (shot, row);
         EXPECT_LE (std::abs (brightest.getRed() - textColour.getRed()), 12) << row.toString();

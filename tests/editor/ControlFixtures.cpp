@@ -13,7 +13,7 @@ std::vector<MenuLine> AnsweredFilmStripSlider::openMenu()
 
 void AnsweredFilmStripSlider::launchMenu (juce::PopupMenu menu, std::function<void (int)> onChosen)
 {
-    launchedMenus.push_back ({std::move (menu), std::move (onChosen)});
+    launchedMenus.push_back ({ std::move (menu), std::move (onChosen) });
 }
 
 std::vector<MenuLine> AnsweredImageButton::openMenu()
@@ -25,7 +25,7 @@ std::vector<MenuLine> AnsweredImageButton::openMenu()
 
 void AnsweredImageButton::launchMenu (juce::PopupMenu menu, std::function<void (int)> onChosen)
 {
-    launchedMenus.push_back ({std::move (menu), std::move (onChosen)});
+    launchedMenus.push_back ({ std::move (menu), std::move (onChosen) });
 }
 
 juce::Image makeColourCodedStrip (int numFrames, int frameWidth, int frameHeight, bool horizontal)

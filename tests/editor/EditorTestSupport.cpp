@@ -107,8 +107,8 @@ std::vector<MenuLine> describeMenu (const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator iterator (menu); iterator.next();)
     {
         const auto& menuItem = iterator.getItem();
-        lines.push_back ({menuItem.itemID, menuItem.text, menuItem.isEnabled, menuItem.isSectionHeader,
-                          menuItem.isSeparator, menuItem.image != nullptr});
+        lines.push_back ({ menuItem.itemID, menuItem.text, menuItem.isEnabled, menuItem.isSectionHeader,
+                           menuItem.isSeparator, menuItem.image != nullptr });
     }
 
     return lines;
@@ -132,16 +132,16 @@ std::ostream& operator<< (std::ostream& stream, const MenuLine& line)
 
 MenuLine item (int itemId, const juce::String& text, bool hasImage, bool isEnabled)
 {
-    return {itemId, text, isEnabled, false, false, hasImage};
+    return { itemId, text, isEnabled, false, false, hasImage };
 }
 
 MenuLine header (const juce::String& text)
 {
-    return {0, text, true, true, false, false};
+    return { 0, text, true, true, false, false };
 }
 
 MenuLine separator()
 {
-    return {0, {}, true, false, true, false};
+    return { 0, {}, true, false, true, false };
 }
 } // namespace EditorTestSupport

@@ -22,7 +22,7 @@ protected:
         }
 
         AnsweredFilmStripSlider knob;
-        ControlWindow window{knob, {69, 51, 70, 67}};
+        ControlWindow window { knob, { 69, 51, 70, 67 } };
     };
 };
 
@@ -47,7 +47,7 @@ TEST_F (FilmStripSliderOnScreen, RealPopupClicksLeaveTheValueAlone)
     counter = {};
 
     realClick (shown.knob, XTestDriver::Button::right, {}, true);
-    realClick (shown.knob, XTestDriver::Button::left, {XTestDriver::Key::control}, true);
+    realClick (shown.knob, XTestDriver::Button::left, { XTestDriver::Key::control }, true);
 
     EXPECT_EQ (counter.dragStarts, 0);
     EXPECT_EQ (counter.valueChanges, 0);
@@ -59,7 +59,7 @@ TEST_F (FilmStripSliderOnScreen, DestroyingTheSliderClosesItsMenu)
 {
     auto knob = std::make_unique<KnobWithRealMenus>();
     knob->setMidiLearnEnabled (true);
-    ControlWindow window (*knob, {69, 51, 70, 67});
+    ControlWindow window (*knob, { 69, 51, 70, 67 });
     pointAt (*knob);
 
     realClick (*knob, XTestDriver::Button::right, {}, false);

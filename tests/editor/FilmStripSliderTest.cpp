@@ -63,17 +63,17 @@ TEST (FilmStripSlider, ShowsTheFrameOfTheValueTruncatedNeverRounded)
     };
 
     const Case cases[] = {
-        {65, 0.0, 1.0, 0.0, 0.0, 0},
-        {65, 0.0, 1.0, 0.0, 0.5, 32},
-        {65, 0.0, 1.0, 0.0, 0.999, 63},
-        {65, 0.0, 1.0, 0.0, 1.0, 64},
-        {65, 0.0, 1.0, 0.01, 0.03, 1}, // 1.92 frames
-        {4, 0.0, 3.0, 1.0, 0.0, 0},
-        {4, 0.0, 3.0, 1.0, 1.0, 1},
-        {4, 0.0, 3.0, 1.0, 2.0, 2},
-        {4, 0.0, 3.0, 1.0, 3.0, 3},
-        {14, 0.0, 1.0, 0.01, 0.5, 6},
-        {14, -1.0, 1.0, 0.0, 0.0, 6},
+        { 65, 0.0, 1.0, 0.0, 0.0, 0 },
+        { 65, 0.0, 1.0, 0.0, 0.5, 32 },
+        { 65, 0.0, 1.0, 0.0, 0.999, 63 },
+        { 65, 0.0, 1.0, 0.0, 1.0, 64 },
+        { 65, 0.0, 1.0, 0.01, 0.03, 1 }, // 1.92 frames
+        { 4, 0.0, 3.0, 1.0, 0.0, 0 },
+        { 4, 0.0, 3.0, 1.0, 1.0, 1 },
+        { 4, 0.0, 3.0, 1.0, 2.0, 2 },
+        { 4, 0.0, 3.0, 1.0, 3.0, 3 },
+        { 14, 0.0, 1.0, 0.01, 0.5, 6 },
+        { 14, -1.0, 1.0, 0.0, 0.0, 6 },
     };
 
     for (const auto& c : cases)
@@ -117,7 +117,7 @@ TEST (FilmStripSlider, ScalesTheFrameOverTheWholeControl)
 
     const auto canvas = paintSlider (slider);
 
-    for (const auto& corner : {juce::Point<int> (1, 1), {38, 1}, {1, 28}, {38, 28}})
+    for (const auto& corner : { juce::Point<int> (1, 1), { 38, 1 }, { 1, 28 }, { 38, 28 } })
         EXPECT_EQ (frameAt (canvas, corner.x, corner.y), 1) << "at " << corner.x << ", " << corner.y;
 }
 
@@ -180,7 +180,7 @@ TEST (FilmStripSlider, BubbleTextComesFromTheAttachedParameter)
 {
     FilmStripSlider slider ({});
 
-    for (const auto value : {0.0, 0.5, 1.0, -3.0})
+    for (const auto value : { 0.0, 0.5, 1.0, -3.0 })
         EXPECT_EQ (slider.getTextFromValue (value), "0.0") << "without a parameter, value " << value;
 
     RecordingParameter parameter;
@@ -204,12 +204,12 @@ TEST (FilmStripSlider, BubbleShowsThePluginParametersTextsInFull)
     };
 
     const Case cases[] = {
-        {0, 0.2, "0.32Hz"},
-        {0, 1.0, "100.00Hz"}, // longer than the 4 characters asked for
-        {1, 0.999, "99%"},
-        {4, 0.25, "25%"},
-        {9, 0.5, "250ms"},
-        {11, 0.5, "50%"},
+        { 0, 0.2, "0.32Hz" },
+        { 0, 1.0, "100.00Hz" }, // longer than the 4 characters asked for
+        { 1, 0.999, "99%" },
+        { 4, 0.25, "25%" },
+        { 9, 0.5, "250ms" },
+        { 11, 0.5, "50%" },
     };
 
     LumoChorusAudioProcessor processor;
@@ -300,12 +300,12 @@ TEST (FilmStripSlider, PopupClickOpensTheMenuItsSwitchesChoose)
     };
 
     const Case cases[] = {
-        {false, false, false, {}},
-        {true, false, false, "Random Lock"},
-        {true, true, true, "Random Lock"},
-        {false, true, false, "Lock Random"},
-        {false, true, true, {}},
-        {false, false, true, "Midi Learn"},
+        { false, false, false, {} },
+        { true, false, false, "Random Lock" },
+        { true, true, true, "Random Lock" },
+        { false, true, false, "Lock Random" },
+        { false, true, true, {} },
+        { false, false, true, "Midi Learn" },
     };
 
     for (const auto& c : cases)
@@ -336,7 +336,7 @@ TEST (FilmStripSlider, StatusOutputReportsPressDragAndRelease)
     click (slider, juce::ModifierKeys::leftButtonModifier, true);
     dispatchPendingMessages();
 
-    const juce::StringArray expected{"statusON", "statusX64", "statusY132", "statusV 30%", "statusV 30%", "statusOFF"};
+    const juce::StringArray expected { "statusON", "statusX64", "statusY132", "statusV 30%", "statusV 30%", "statusOFF" };
     EXPECT_EQ (recorder.messages, expected);
 
     recorder.messages.clear();
@@ -347,7 +347,7 @@ TEST (FilmStripSlider, StatusOutputReportsPressDragAndRelease)
 
 TEST (FilmStripSlider, StatusOutputStaysQuietUnlessModeIsOne)
 {
-    for (const auto mode : {0, 2, -1})
+    for (const auto mode : { 0, 2, -1 })
     {
         FilmStripSlider slider ({});
         setUpLikeAKnob (slider);
@@ -371,27 +371,27 @@ TEST (FilmStripSlider, StatusValueTextByDisplayType)
     };
 
     const Case cases[] = {
-        {0, 0.25, "25%"},
-        {0, 1.0, "100%"},
-        {1, 0.0, "BAR"},
-        {1, 0.15, "1/2"},
-        {1, 0.98, "1/32"},
-        {1, 1.0, "1/32T"},
-        {2, 0.0, "-50c"},
-        {2, 0.5, "0c"},
-        {2, 0.51, "+1c"},
-        {2, 0.49, "-1c"},
-        {2, 1.0, "+50c"},
-        {3, 0.0, "0st"},
-        {3, 0.4, "+0st"},
-        {4, 0.0, "20Hz"},
-        {4, 0.5, "639Hz"},
-        {4, 0.75, "3kHz"},
-        {4, 1.0, "20kHz"},
-        {6, 0.0, "1x"},
-        {6, 1.0, "50x"},
-        {7, 0.5, ""},
-        {-1, 0.5, ""},
+        { 0, 0.25, "25%" },
+        { 0, 1.0, "100%" },
+        { 1, 0.0, "BAR" },
+        { 1, 0.15, "1/2" },
+        { 1, 0.98, "1/32" },
+        { 1, 1.0, "1/32T" },
+        { 2, 0.0, "-50c" },
+        { 2, 0.5, "0c" },
+        { 2, 0.51, "+1c" },
+        { 2, 0.49, "-1c" },
+        { 2, 1.0, "+50c" },
+        { 3, 0.0, "0st" },
+        { 3, 0.4, "+0st" },
+        { 4, 0.0, "20Hz" },
+        { 4, 0.5, "639Hz" },
+        { 4, 0.75, "3kHz" },
+        { 4, 1.0, "20kHz" },
+        { 6, 0.0, "1x" },
+        { 6, 1.0, "50x" },
+        { 7, 0.5, "" },
+        { -1, 0.5, "" },
     };
 
     for (const auto& c : cases)
@@ -424,13 +424,13 @@ TEST (FilmStripSlider, RandomLockMenuSwitchesItsItemsAndSendsOnlyTheAllItems)
     slider.setRandomMenuEnabled (true);
     ActionRecorder recorder (slider);
 
-    EXPECT_EQ (slider.openMenu(), std::vector<MenuLine> ({item (4, "Lock Random", true)}));
+    EXPECT_EQ (slider.openMenu(), std::vector<MenuLine> ({ item (4, "Lock Random", true) }));
 
     slider.choose (4);
     EXPECT_TRUE (slider.isRandomLocked());
 
-    const std::vector<MenuLine> whileLocked{header ("Randomizer"), item (5, "Unlock Random", true), separator(),
-                                            item (6, "Lock All"), item (7, "Unlock All")};
+    const std::vector<MenuLine> whileLocked { header ("Randomizer"), item (5, "Unlock Random", true), separator(),
+                                              item (6, "Lock All"), item (7, "Unlock All") };
     EXPECT_EQ (slider.openMenu(), whileLocked);
 
     slider.choose (6);
@@ -442,11 +442,11 @@ TEST (FilmStripSlider, RandomLockMenuSwitchesItsItemsAndSendsOnlyTheAllItems)
     slider.openMenu();
     slider.choose (5);
     EXPECT_FALSE (slider.isRandomLocked());
-    EXPECT_EQ (slider.openMenu(), std::vector<MenuLine> ({header ("Randomizer"), item (4, "Lock Random", true), separator(),
-                                                          item (6, "Lock All"), item (7, "Unlock All")}));
+    EXPECT_EQ (slider.openMenu(), std::vector<MenuLine> ({ header ("Randomizer"), item (4, "Lock Random", true), separator(),
+                                                           item (6, "Lock All"), item (7, "Unlock All") }));
 
     dispatchPendingMessages();
-    EXPECT_EQ (recorder.messages, juce::StringArray ({"lockAll", "unLockAll"}));
+    EXPECT_EQ (recorder.messages, juce::StringArray ({ "lockAll", "unLockAll" }));
 }
 
 TEST (FilmStripSlider, LockMenusFollowTheLockStates)
@@ -463,11 +463,11 @@ TEST (FilmStripSlider, LockMenusFollowTheLockStates)
         return describeMenu (*iterator.getItem().subMenu);
     };
 
-    EXPECT_EQ (slider.openMenu(), std::vector<MenuLine> ({item (0, "Random Lock"), separator(), item (0, "Parameter Lock")}));
-    EXPECT_EQ (subMenuOf (0), std::vector<MenuLine> ({item (4, "Lock Random", true), separator(),
-                                                      item (6, "Lock All Random"), item (7, "Unlock All Random")}));
-    EXPECT_EQ (subMenuOf (2), std::vector<MenuLine> ({item (8, "Lock Parameter", true), separator(),
-                                                      item (10, "Lock All Parameters"), item (11, "Unlock All Parameters")}));
+    EXPECT_EQ (slider.openMenu(), std::vector<MenuLine> ({ item (0, "Random Lock"), separator(), item (0, "Parameter Lock") }));
+    EXPECT_EQ (subMenuOf (0), std::vector<MenuLine> ({ item (4, "Lock Random", true), separator(),
+                                                       item (6, "Lock All Random"), item (7, "Unlock All Random") }));
+    EXPECT_EQ (subMenuOf (2), std::vector<MenuLine> ({ item (8, "Lock Parameter", true), separator(),
+                                                       item (10, "Lock All Parameters"), item (11, "Unlock All Parameters") }));
 
     slider.choose (4);
     slider.openMenu();
@@ -478,7 +478,7 @@ TEST (FilmStripSlider, LockMenusFollowTheLockStates)
     EXPECT_EQ (subMenuOf (0).front(), item (5, "Unlock Random", true));
     EXPECT_EQ (subMenuOf (2).front(), item (9, "Unlock Parameter", true));
 
-    for (const auto choice : {6, 7, 10, 11, 0, 9, 5})
+    for (const auto choice : { 6, 7, 10, 11, 0, 9, 5 })
     {
         slider.openMenu();
         slider.choose (choice);
@@ -491,8 +491,8 @@ TEST (FilmStripSlider, LockMenusFollowTheLockStates)
     EXPECT_EQ (subMenuOf (2).front(), item (8, "Lock Parameter", true));
 
     dispatchPendingMessages();
-    EXPECT_EQ (recorder.messages, juce::StringArray ({"updateParamLock", "lockAll", "unLockAll", "lockAllParam",
-                                                      "unLockAllParam", "updateParamLock"}));
+    EXPECT_EQ (recorder.messages, juce::StringArray ({ "updateParamLock", "lockAll", "unLockAll", "lockAllParam",
+                                                       "unLockAllParam", "updateParamLock" }));
 }
 
 TEST (FilmStripSlider, MidiLearnMenuRunsALearnAndAValueChangeEndsIt)
@@ -502,9 +502,9 @@ TEST (FilmStripSlider, MidiLearnMenuRunsALearnAndAValueChangeEndsIt)
     slider.setMidiLearnEnabled (true);
     ActionRecorder recorder (slider);
 
-    const std::vector<MenuLine> idle{item (1, "Midi Learn"), item (3, "Remove Midi Learn")};
-    const std::vector<MenuLine> learning{item (1, "Learning...", false, false), item (2, "Cancel Midi Learn"),
-                                         item (3, "Remove Midi Learn", false, false)};
+    const std::vector<MenuLine> idle { item (1, "Midi Learn"), item (3, "Remove Midi Learn") };
+    const std::vector<MenuLine> learning { item (1, "Learning...", false, false), item (2, "Cancel Midi Learn"),
+                                           item (3, "Remove Midi Learn", false, false) };
 
     EXPECT_EQ (slider.openMenu(), idle);
     slider.choose (1);
@@ -532,7 +532,7 @@ TEST (FilmStripSlider, MidiLearnMenuRunsALearnAndAValueChangeEndsIt)
     EXPECT_EQ (slider.openMenu(), idle);
 
     dispatchPendingMessages();
-    EXPECT_EQ (recorder.messages, juce::StringArray ({"midiLearning", "midiLearning", "midiLearned", "removeMidiLearned"}));
+    EXPECT_EQ (recorder.messages, juce::StringArray ({ "midiLearning", "midiLearning", "midiLearned", "removeMidiLearned" }));
 }
 
 TEST (FilmStripSlider, MenuAnsweredAfterTheSliderIsGoneDoesNothing)

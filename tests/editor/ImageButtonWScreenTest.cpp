@@ -22,7 +22,7 @@ protected:
         }
 
         ImageButtonW button;
-        ControlWindow window{button, {70, 45, 60, 30}};
+        ControlWindow window { button, { 70, 45, 60, 30 } };
         int clicks = 0;
     };
 };
@@ -39,13 +39,13 @@ TEST_F (ImageButtonWOnScreen, RealRightAndCtrlClicksNeverClickTheButton)
     };
 
     const Case cases[] = {
-        {"right click", XTestDriver::Button::right, {}, false},
-        {"right press, move, release", XTestDriver::Button::right, {}, true},
-        {"ctrl click", XTestDriver::Button::left, {XTestDriver::Key::control}, false},
-        {"ctrl press, move, release", XTestDriver::Button::left, {XTestDriver::Key::control}, true},
+        { "right click", XTestDriver::Button::right, {}, false },
+        { "right press, move, release", XTestDriver::Button::right, {}, true },
+        { "ctrl click", XTestDriver::Button::left, { XTestDriver::Key::control }, false },
+        { "ctrl press, move, release", XTestDriver::Button::left, { XTestDriver::Key::control }, true },
     };
 
-    for (const auto trigger : {Trigger::onRelease, Trigger::toggleOnPress})
+    for (const auto trigger : { Trigger::onRelease, Trigger::toggleOnPress })
     {
         for (const auto& c : cases)
         {
@@ -64,9 +64,9 @@ TEST_F (ImageButtonWOnScreen, RealRightAndCtrlClicksNeverClickTheButton)
 
 TEST_F (ImageButtonWOnScreen, RealLeftAndAltClicksClickTheButton)
 {
-    for (const auto trigger : {Trigger::onRelease, Trigger::toggleOnPress})
+    for (const auto trigger : { Trigger::onRelease, Trigger::toggleOnPress })
     {
-        for (const auto withAlt : {false, true})
+        for (const auto withAlt : { false, true })
         {
             SCOPED_TRACE (testing::Message() << nameOf (trigger) << (withAlt ? ", alt click" : ", left click"));
             ShownButton shown (trigger);

@@ -16,14 +16,14 @@ TEST (ImageButtonW, PopupClicksNeitherClickNorToggle)
     };
 
     const Case cases[] = {
-        {juce::ModifierKeys::rightButtonModifier, false},
-        {juce::ModifierKeys::rightButtonModifier, true},
-        {juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier, false},
-        {juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier, true},
-        {juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier, false},
+        { juce::ModifierKeys::rightButtonModifier, false },
+        { juce::ModifierKeys::rightButtonModifier, true },
+        { juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier, false },
+        { juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier, true },
+        { juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier, false },
     };
 
-    for (const auto trigger : {Trigger::onRelease, Trigger::toggleOnPress})
+    for (const auto trigger : { Trigger::onRelease, Trigger::toggleOnPress })
     {
         for (const auto& c : cases)
         {
@@ -51,7 +51,7 @@ TEST (ImageButtonW, PlainAndAltClicksAreOrdinaryClicks)
         juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier,
     };
 
-    for (const auto trigger : {Trigger::onRelease, Trigger::toggleOnPress})
+    for (const auto trigger : { Trigger::onRelease, Trigger::toggleOnPress })
     {
         for (const auto modifiers : clicksThatCount)
         {
@@ -93,12 +93,12 @@ TEST (ImageButtonW, RandomLockMenuOpensOnlyWhenSwitchedOn)
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
 
-    EXPECT_EQ (button.openMenu(), std::vector<MenuLine> ({item (4, "Lock Random", true)}));
+    EXPECT_EQ (button.openMenu(), std::vector<MenuLine> ({ item (4, "Lock Random", true) }));
     button.choose (4);
     EXPECT_TRUE (button.isRandomLocked());
 
-    const std::vector<MenuLine> whileLocked{header ("Randomizer"), item (5, "Unlock Random", true), separator(),
-                                            item (6, "Lock All"), item (7, "Unlock All")};
+    const std::vector<MenuLine> whileLocked { header ("Randomizer"), item (5, "Unlock Random", true), separator(),
+                                              item (6, "Lock All"), item (7, "Unlock All") };
     EXPECT_EQ (button.openMenu(), whileLocked);
     button.choose (6);
     EXPECT_EQ (button.openMenu(), whileLocked);
@@ -110,7 +110,7 @@ TEST (ImageButtonW, RandomLockMenuOpensOnlyWhenSwitchedOn)
     EXPECT_FALSE (button.isRandomLocked());
 
     dispatchPendingMessages();
-    EXPECT_EQ (recorder.messages, juce::StringArray ({"lockAll", "unLockAll"}));
+    EXPECT_EQ (recorder.messages, juce::StringArray ({ "lockAll", "unLockAll" }));
     EXPECT_EQ (clicks, 0);
 }
 

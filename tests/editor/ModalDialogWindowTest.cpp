@@ -18,8 +18,8 @@ struct Dialog
 };
 
 const Dialog dialogs[] = {
-    {"About", [] { return std::make_unique<AboutWindow>(); }, "about_window_closed", {336, 325}},
-    {"Save Preset", [] { return std::make_unique<SetPresetNameWindow>(); }, "save_preset_window_closed", {270, 140}},
+    { "About", [] { return std::make_unique<AboutWindow>(); }, "about_window_closed", { 336, 325 } },
+    { "Save Preset", [] { return std::make_unique<SetPresetNameWindow>(); }, "save_preset_window_closed", { 270, 140 } },
 };
 
 /** A window for the dialogs to be shown over, small enough for them to fit on the smallest test
@@ -27,7 +27,7 @@ const Dialog dialogs[] = {
 struct EditorStandIn
 {
     juce::Component editor;
-    ControlWindow window{editor, {0, 0, 360, 257}};
+    ControlWindow window { editor, { 0, 0, 360, 257 } };
 };
 } // namespace
 
@@ -65,8 +65,8 @@ TEST (ModalDialogWindow, ShowsCentredAndModalAndEveryCloseEndsThatOnce)
     };
 
     const Close closes[] = {
-        {"the title bar's close button", [] (ModalDialogWindow& w) { w.closeButtonPressed(); }},
-        {"closeWindow", [] (ModalDialogWindow& w) { w.closeWindow(); }},
+        { "the title bar's close button", [] (ModalDialogWindow& w) { w.closeButtonPressed(); } },
+        { "closeWindow", [] (ModalDialogWindow& w) { w.closeWindow(); } },
     };
 
     EditorStandIn owner;

@@ -32,7 +32,7 @@ protected:
     void pressEscape() { nameEditor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }
 
     SetPresetNameComponent panel;
-    ActionRecorder heard{panel};
+    ActionRecorder heard { panel };
     juce::Button* saveButton = nullptr;
     juce::Button* cancelButton = nullptr;
     juce::TextEditor* nameEditor = nullptr;
@@ -50,20 +50,22 @@ TEST_F (SetPresetNameComponentTest, OnlyUsableNamesCanBeConfirmed)
     };
 
     const Case cases[] = {
-        {"a plain name", "01 Default", true},
-        {"spaces only", "   ", true},
-        {"untrimmed", " Wide ", true},
-        {"dots inside a name", "v1.2...", true},
-        {"non-ASCII letters", juce::String (juce::CharPointer_UTF8 ("Ch\xc5\x93ur \xc3\xa9t\xc3\xa9")), true},
-        {"empty", "", false},
-        {"a slash", "a/b", false},
-        {"a climb out of the folder", "../x", false},
-        {"a backslash", "a\\b", false},
-        {"a tab", "a\tb", false},
-        {"an escape character", "a\x1b" "b", false},
-        {"DEL", "a" + juce::String::charToString (0x7f), false},
-        {"one dot", ".", false},
-        {"two dots", "..", false},
+        { "a plain name", "01 Default", true },
+        { "spaces only", "   ", true },
+        { "untrimmed", " Wide ", true },
+        { "dots inside a name", "v1.2...", true },
+        { "non-ASCII letters", juce::String (juce::CharPointer_UTF8 ("Ch\xc5\x93ur \xc3\xa9t\xc3\xa9")), true },
+        { "empty", "", false },
+        { "a slash", "a/b", false },
+        { "a climb out of the folder", "../x", false },
+        { "a backslash", "a\\b", false },
+        { "a tab", "a\tb", false },
+        { "an escape character", "a\x1b"
+                                 "b",
+          false },
+        { "DEL", "a" + juce::String::charToString (0x7f), false },
+        { "one dot", ".", false },
+        { "two dots", "..", false },
     };
 
     for (const auto& c : cases)

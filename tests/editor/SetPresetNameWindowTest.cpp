@@ -22,11 +22,11 @@ struct ShownDialog
     juce::Button& button (const juce::String& text) { return *findButton (panel, text); }
 
     juce::Component editor;
-    ControlWindow owner{editor, {0, 0, 900, 257}};
+    ControlWindow owner { editor, { 0, 0, 900, 257 } };
     SetPresetNameWindow window;
     SetPresetNameComponent& panel = *window.getComponent();
-    ActionRecorder editorHeard{panel};
-    ActionRecorder windowSent{window};
+    ActionRecorder editorHeard { panel };
+    ActionRecorder windowSent { window };
 };
 
 class SetPresetNameWindowOnScreen : public OnScreen
@@ -45,10 +45,10 @@ TEST (SetPresetNameWindow, EachAnswerSendsItsMessagesOnceAndOnlyACloseHidesTheDi
     };
 
     const Answer answers[] = {
-        {"Save", [] (ShownDialog& d) { d.button ("Save").triggerClick(); }, {"SavePresetButtonClicked"}, false},
-        {"Return", [] (ShownDialog& d) { d.nameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, {"SavePresetButtonClicked"}, false},
-        {"Cancel", [] (ShownDialog& d) { d.button ("Cancel").triggerClick(); }, {"close_window"}, true},
-        {"the title bar's close button", [] (ShownDialog& d) { d.window.closeButtonPressed(); }, {}, true},
+        { "Save", [] (ShownDialog& d) { d.button ("Save").triggerClick(); }, { "SavePresetButtonClicked" }, false },
+        { "Return", [] (ShownDialog& d) { d.nameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, { "SavePresetButtonClicked" }, false },
+        { "Cancel", [] (ShownDialog& d) { d.button ("Cancel").triggerClick(); }, { "close_window" }, true },
+        { "the title bar's close button", [] (ShownDialog& d) { d.window.closeButtonPressed(); }, {}, true },
     };
 
     for (const auto& answer : answers)
@@ -105,7 +105,7 @@ TEST (SetPresetNameWindow, ScreenshotsShowThePanelWithAndWithoutAProblem)
         bool showsProblem;
     };
 
-    for (const auto& c : {Case{"SetPresetNameWindow", "01 Default", false}, Case{"SetPresetNameWindow-unusable-name", "../Chorus", true}})
+    for (const auto& c : { Case { "SetPresetNameWindow", "01 Default", false }, Case { "SetPresetNameWindow-unusable-name", "../Chorus", true } })
     {
         SCOPED_TRACE (c.screenshotName);
         ShownDialog dialog;
@@ -114,7 +114,7 @@ TEST (SetPresetNameWindow, ScreenshotsShowThePanelWithAndWithoutAProblem)
         dialog.window.closeWindow();
         ASSERT_EQ (shot.getBounds(), juce::Rectangle<int> (270, 140));
 
-        for (const auto corner : {juce::Point<int> (0, 0), {269, 0}, {0, 139}, {269, 139}, {20, 64}})
+        for (const auto corner : { juce::Point<int> (0, 0), { 269, 0 }, { 0, 139 }, { 269, 139 }, { 20, 64 } })
             EXPECT_EQ (shot.getPixelAt (corner.x, corner.y), panelBackground) << corner.toString();
 
         // White prompt text; the name field's own light background.

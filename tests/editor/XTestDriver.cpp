@@ -28,7 +28,8 @@ const char* const windowManagerAtoms[] = {
     "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_WM_ALLOWED_ACTIONS",
     "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE",
     "_NET_WM_ACTION_MAXIMIZE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WORKAREA", "KWM_WIN_DECORATION",
-    "_WIN_HINTS", "_NET_WM_NAME", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW"};
+    "_WIN_HINTS", "_NET_WM_NAME", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW"
+};
 
 void stopPrivateDisplay()
 {
@@ -81,7 +82,7 @@ std::string launchXvfb()
 
     privateServer = child;
     std::string number;
-    pollfd waitForReport{reportPipe[0], POLLIN, 0};
+    pollfd waitForReport { reportPipe[0], POLLIN, 0 };
 
     while (poll (&waitForReport, 1, 10000) > 0)
     {

@@ -22,7 +22,7 @@ juce::Image drawItem (myLookAndFeel& lookAndFeel, int itemWidth, int itemHeight,
 {
     juce::Image canvas (juce::Image::ARGB, itemWidth + 20, itemHeight + 20, true);
     juce::Graphics g (canvas);
-    lookAndFeel.drawPopupMenuItem (g, {10, 10, itemWidth, itemHeight}, item.isSeparator, item.isActive, item.isHighlighted,
+    lookAndFeel.drawPopupMenuItem (g, { 10, 10, itemWidth, itemHeight }, item.isSeparator, item.isActive, item.isHighlighted,
                                    item.isTicked, item.hasSubMenu, item.text, {}, item.icon, nullptr);
     return canvas;
 }
@@ -44,7 +44,7 @@ int inkHeight (const juce::Image& canvas)
     int rows = 0;
 
     for (int y = 0; y < canvas.getHeight(); ++y)
-        if (maxAlphaIn (canvas, {0, y, canvas.getWidth(), 1}) > 128)
+        if (maxAlphaIn (canvas, { 0, y, canvas.getWidth(), 1 }) > 128)
             ++rows;
 
     return rows;
@@ -74,7 +74,7 @@ TEST (myLookAndFeel, MenusAndComboBoxUseTheEmbeddedTypefaceAtHeightTwelve)
     EXPECT_EQ (menuFont.getTypefacePtr()->getName(), embedded->getName());
     EXPECT_EQ (menuFont.getTypefacePtr()->getStyle(), embedded->getStyle());
 
-    for (const auto boxHeight : {10, 18, 40})
+    for (const auto boxHeight : { 10, 18, 40 })
     {
         juce::ComboBox box;
         box.setSize (197, boxHeight);
@@ -112,7 +112,7 @@ TEST (myLookAndFeel, SeparatorIsADarkAndALightLineInsetFivePixels)
         int darkRowBelowTop;
     };
 
-    const Case cases[] = {{10, 4}, {16, 7}, {3, 0}, {2, 0}};
+    const Case cases[] = { { 10, 4 }, { 16, 7 }, { 3, 0 }, { 2, 0 } };
     myLookAndFeel lookAndFeel;
 
     for (const auto& c : cases)

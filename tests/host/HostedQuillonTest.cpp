@@ -155,7 +155,9 @@ TEST_P (HostedQuillonTest, StateRestoresAllThirteenValuesBitForBitInAFreshInstan
     // The plug-in writes every value with enough digits to identify the float, so equal state
     // bytes mean all 13 values came back bit for bit, whatever the host itself shows.
     const auto restoredState = restored->getState();
-    EXPECT_EQ (restoredState, state) << "saved:\n" << state.toString() << "\nafter restoring:\n" << restoredState.toString();
+    EXPECT_EQ (restoredState, state) << "saved:\n"
+                                     << state.toString() << "\nafter restoring:\n"
+                                     << restoredState.toString();
 }
 
 /** The values the host shows for the 13 parameters, compared bit for bit with the unusual values. */
@@ -181,12 +183,19 @@ TEST_F (HostedQuillonVst3Test, ShowsThePluginsOwnDisplayTexts)
         float value;
         const char* text;
     };
-    const Case cases[] = { { "Chorus Frequency", 0.2f, "0.32Hz" },    { "Chorus Frequency", 1.0f, "100.00Hz" },
-                           { "Chorus Depth", 0.999f, "99%" },         { "Chorus Waveform", 0.15f, "Triangle" },
-                           { "Chorus Voices", 0.74f, "4" },           { "Chorus Voices", 0.75f, "5" },
-                           { "Chorus Interpolation", 1.0f, "Cubic" }, { "Envelope Attack", 0.5f, "250ms" },
-                           { "Envelope Destination", 0.3f, "Depth" }, { "DSP Bypass", 0.5f, "on" },
-                           { "DSP Bypass", 1.0f, "off" } };
+    const Case cases[] = {
+        { "Chorus Frequency", 0.2f, "0.32Hz" },
+        { "Chorus Frequency", 1.0f, "100.00Hz" },
+        { "Chorus Depth", 0.999f, "99%" },
+        { "Chorus Waveform", 0.15f, "Triangle" },
+        { "Chorus Voices", 0.74f, "4" },
+        { "Chorus Voices", 0.75f, "5" },
+        { "Chorus Interpolation", 1.0f, "Cubic" },
+        { "Envelope Attack", 0.5f, "250ms" },
+        { "Envelope Destination", 0.3f, "Depth" },
+        { "DSP Bypass", 0.5f, "on" },
+        { "DSP Bypass", 1.0f, "off" },
+    };
 
     const auto plugin = createPlugin();
     ASSERT_NE (plugin, nullptr);

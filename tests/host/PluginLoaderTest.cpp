@@ -64,7 +64,8 @@ TEST_F (PluginLoaderTest, RefusesAnLv2BundleWhoseUriAnInstalledCopyWouldShadow)
     // that copy instead of the one asked for. The test main points HOME at a temporary folder.
     const juce::File built (QUILLON_LV2_BUNDLE);
     const auto installed = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                               .getChildFile (".lv2").getChildFile (built.getFileName());
+                               .getChildFile (".lv2")
+                               .getChildFile (built.getFileName());
     ASSERT_TRUE (installed.getParentDirectory().createDirectory());
     ASSERT_TRUE (built.copyDirectoryTo (installed));
 

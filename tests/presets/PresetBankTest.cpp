@@ -83,10 +83,12 @@ public:
     {
         // The user first: only root may change the group back.
         if (hasSwitchedUser)
-            [[maybe_unused]] const auto uidResult = ::setresuid (0, 0, 0);
+            [[maybe_unused]]
+            const auto uidResult = ::setresuid (0, 0, 0);
 
         if (hasSwitchedGroup)
-            [[maybe_unused]] const auto gidResult = ::setresgid (0, 0, 0);
+            [[maybe_unused]]
+            const auto gidResult = ::setresgid (0, 0, 0);
     }
 
     bool isUnprivileged() const { return ::geteuid() != 0; }
@@ -266,7 +268,8 @@ TEST (PresetBank, ReadingSkipsWhatIsNoPresetValueOrTag)
     const auto folder = makeTemporaryFolder();
     PresetBank bank;
     ASSERT_TRUE (bank.loadFromFile (writeFile (folder.getChildFile ("Five.tnb"),
-                                               R"({"presets": [{}, {}, {}, {}, {"name": "Fifth"}]})")).wasOk());
+                                               R"({"presets": [{}, {}, {}, {}, {"name": "Fifth"}]})"))
+                     .wasOk());
     ASSERT_EQ (bank.getNumPresets(), 5);
 
     const auto file = writeFile (folder.getChildFile ("Odd.tnb"), R"({"presets": [
@@ -381,12 +384,12 @@ TEST (PresetBank, FailedLoadLeavesTheBankAsItWas)
         { "a sign, a quote and 18 digits", write ("SignQuote.tnb", "{\"presets\": [{\"value\": - \"500000149011611938}]}"), tooLong },
         { "a 10-digit exponent", write ("Exponent.tnb", "{\"presets\": [{\"value\": 1.5e-1234567890}]}"), tooLong },
         { "a named pipe", [&folder] {
-              const auto pipe = folder.getChildFile ("Pipe.tnb");
-              ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600);
-              return pipe;
-          }(), "it is not a plain file", true },
-        { "a file over 16 MiB", write ("Large.tnb", twoPresetText + std::string (PresetBank::maximumFileBytes, ' ')),
-          "it is larger than 16777216 bytes", true },
+             const auto pipe = folder.getChildFile ("Pipe.tnb");
+             ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600);
+             return pipe;
+         }(),
+          "it is not a plain file", true },
+        { "a file over 16 MiB", write ("Large.tnb", twoPresetText + std::string (PresetBank::maximumFileBytes, ' ')), "it is larger than 16777216 bytes", true },
     };
 
     for (const auto& c : cases)
@@ -474,14 +477,14 @@ TEST (PresetBank, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
     const Case cases[] = {
         { "a write cut short", [] (const juce::File& folder) { return writeFile (folder.getChildFile ("Bank.tnb"), "old bank"); }, 64 },
         { "a plain file where the folder should be", [] (const juce::File& folder) {
-              return writeFile (folder.getChildFile ("Banks"), "a plain file").getChildFile ("Bank.tnb");
-          } },
+             return writeFile (folder.getChildFile ("Banks"), "a plain file").getChildFile ("Bank.tnb");
+         } },
         { "a missing folder", [] (const juce::File& folder) { return folder.getChildFile ("Missing/Bank.tnb"); } },
         { "a folder of the bank's name", [] (const juce::File& folder) {
-              const auto target = folder.getChildFile ("Bank.tnb");
-              target.createDirectory();
-              return target;
-          } },
+             const auto target = folder.getChildFile ("Bank.tnb");
+             target.createDirectory();
+             return target;
+         } },
     };
 
     for (const auto& c : cases)
@@ -578,7 +581,11 @@ TEST (PresetBank, SaveAsGivesTheFileTheBankExtensionAndAdoptsIt)
     const auto folder = makeTemporaryFolder();
 
     const std::pair<const char*, const char*> names[] = {
-        { "Live.tnb", "Live.tnb" }, { "Live.json", "Live.tnb" }, { "Live", "Live.tnb" }, { "Live.TNB", "Live.tnb" }, { "a.b.c", "a.b.tnb" },
+        { "Live.tnb", "Live.tnb" },
+        { "Live.json", "Live.tnb" },
+        { "Live", "Live.tnb" },
+        { "Live.TNB", "Live.tnb" },
+        { "a.b.c", "a.b.tnb" },
     };
 
     for (const auto& [chosen, expected] : names)

@@ -45,7 +45,8 @@ TEST (LumoChorusAudioProcessorState, WithoutAUsableDefaultPresetTheDefaultsStand
         { "no file", nullptr },
         { "a foreign element", "<?xml version=\"1.0\"?>\n<Quillon_BANK ChorusFrequency=\"1\"/>" },
         { "a cut-off file", "<?xml version=\"1.0\"?>\n<Quillon_SETTINGS ChorusFrequency=\"1\" Chorus" },
-        { "binary noise", "\x7f" "ELF\x02\x01\x01" },
+        { "binary noise", "\x7f"
+                          "ELF\x02\x01\x01" },
     };
 
     for (const auto& [name, text] : cases)

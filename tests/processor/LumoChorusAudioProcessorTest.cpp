@@ -154,7 +154,12 @@ TEST (LumoChorusAudioProcessor, MonoOutputIsTheLeftChannelOfTheStereoChain)
 
 TEST (LumoChorusAudioProcessor, ClearsOutputsBeyondTheInputs)
 {
-    struct Row { int inputs; int outputs; bool bypass; };
+    struct Row
+    {
+        int inputs;
+        int outputs;
+        bool bypass;
+    };
     const Row rows[] = { { 1, 2, false }, { 2, 3, false }, { 3, 4, false }, { 1, 2, true } };
 
     for (const auto& row : rows)
@@ -183,10 +188,28 @@ TEST (LumoChorusAudioProcessor, ClearsOutputsBeyondTheInputs)
 //==============================================================================
 TEST (LumoChorusAudioProcessor, EnvelopeDestinationSelectsRateDepthOrNothing)
 {
-    enum Target { rate, depth, nothing };
-    struct Row { float destination; Target target; };
-    const Row rows[] = { { 0.0f, rate }, { 0.05f, rate }, { 0.1f, nothing }, { 0.15f, nothing }, { 0.2f, depth },
-                         { 0.3f, depth }, { 0.39f, depth }, { 0.4f, nothing }, { 1.0f, nothing } };
+    enum Target
+    {
+        rate,
+        depth,
+        nothing
+    };
+    struct Row
+    {
+        float destination;
+        Target target;
+    };
+    const Row rows[] = {
+        { 0.0f, rate },
+        { 0.05f, rate },
+        { 0.1f, nothing },
+        { 0.15f, nothing },
+        { 0.2f, depth },
+        { 0.3f, depth },
+        { 0.39f, depth },
+        { 0.4f, nothing },
+        { 1.0f, nothing },
+    };
 
     for (const auto& row : rows)
     {
@@ -223,7 +246,7 @@ TEST (LumoChorusAudioProcessor, SwitchAtExactlyHalfNeitherModulatesNorRestores)
     const auto levelBefore = Access::envelopeLevel (*processor);
     render (*processor, loud);
     EXPECT_EQ (Access::envelopeLevel (*processor), levelBefore); // no modulation
-    EXPECT_TRUE (Access::isReapplyPending (*processor));          // no restore
+    EXPECT_TRUE (Access::isReapplyPending (*processor));         // no restore
 
     processor->envelopeSwitch->setValue (0.0f);
     render (*processor, loud);
@@ -403,7 +426,12 @@ TEST (LumoChorusAudioProcessor, HostFacingProperties)
     EXPECT_EQ (processor.getProgramName (0), "");
     EXPECT_EQ (processor.getBypassParameter(), nullptr);
 
-    struct Row { int inputs; int outputs; bool supported; };
+    struct Row
+    {
+        int inputs;
+        int outputs;
+        bool supported;
+    };
     for (const auto row : { Row { 1, 1, true }, Row { 2, 2, true }, Row { 1, 2, false }, Row { 2, 1, false }, Row { 6, 6, false } })
     {
         juce::AudioProcessor::BusesLayout layout;

@@ -101,12 +101,15 @@ TEST (SettingsXml, PresetFileHoldsTheDeclarationAndTheElementWrappedAfterSixtyCh
 TEST (SettingsXml, ValueTextHasTwentySignificantDigitsAndNoTrailingZeros)
 {
     const std::pair<double, const char*> cases[] = {
-        { 0.0, "0" }, { 1.0, "1" }, { 0.5, "0.5" },
+        { 0.0, "0" },
+        { 1.0, "1" },
+        { 0.5, "0.5" },
         { (double) 0.2f, "0.20000000298023223877" },
         { (double) 0.3f, "0.30000001192092895508" },
         { (double) 0.1f, "0.10000000149011611938" },
-        { 1.0 / 8192.0, "0.0001220703125" },  // 2^-13, above 0.0001: plain notation
-        { 1.0 / 16384.0, "6.103515625e-05" }, // 2^-14, below 0.0001: exponent notation
+        // 2^-13, above 0.0001, in plain notation; 2^-14, below it, with an exponent
+        { 1.0 / 8192.0, "0.0001220703125" },
+        { 1.0 / 16384.0, "6.103515625e-05" },
     };
 
     for (const auto& [value, text] : cases)
@@ -116,8 +119,14 @@ TEST (SettingsXml, ValueTextHasTwentySignificantDigitsAndNoTrailingZeros)
 TEST (SettingsXml, ValueTextIsReadOnlyWhenItIsOneFiniteNumber)
 {
     const std::pair<const char*, double> numbers[] = {
-        { "0.5", 0.5 }, { " 0.25\t", 0.25 }, { "1.0", 1.0 }, { "1e-05", 1e-05 }, { "-3", -3.0 },
-        { "+.5", 0.5 }, { "1E+2", 100.0 }, { "0.20000000298023223877", (double) 0.2f },
+        { "0.5", 0.5 },
+        { " 0.25\t", 0.25 },
+        { "1.0", 1.0 },
+        { "1e-05", 1e-05 },
+        { "-3", -3.0 },
+        { "+.5", 0.5 },
+        { "1E+2", 100.0 },
+        { "0.20000000298023223877", (double) 0.2f },
     };
     for (const auto& [text, value] : numbers)
     {
@@ -162,20 +171,17 @@ TEST (SettingsXml, AttributeIsAppliedOnlyAtItsOwnPositionUnderItsOwnName)
         { "two attributes swapped",
           R"(<Quillon_SETTINGS ChorusFrequency="1" ChorusWaveform="1" ChorusDepth="1" ChorusVoices="1"/>)",
           { { 0, 1.0f }, { 3, 1.0f } } },
-        { "the first three only", R"(<Quillon_SETTINGS ChorusFrequency="0.25" ChorusDepth="0.75" ChorusWaveform="0.125"/>)",
-          { { 0, 0.25f }, { 1, 0.75f }, { 2, 0.125f } } },
+        { "the first three only", R"(<Quillon_SETTINGS ChorusFrequency="0.25" ChorusDepth="0.75" ChorusWaveform="0.125"/>)", { { 0, 0.25f }, { 1, 0.75f }, { 2, 0.125f } } },
         { "a fourteenth attribute",
           R"(<Quillon_SETTINGS ChorusFrequency="1" ChorusDepth="1" ChorusWaveform="1" ChorusVoices="1" ChorusStereo="1")"
           R"( ChorusInterpolation="1" ChorusTail="1" EnvelopeSwitch="1" EnvelopeDestination="1" EnvelopeAttack="1")"
           R"( EnvelopeRelease="1" Output="1" DSPBypass="1" Extra="0"/>)",
-          { { 0, 1.0f }, { 1, 1.0f }, { 2, 1.0f }, { 3, 1.0f }, { 4, 1.0f }, { 5, 1.0f }, { 6, 1.0f },
-            { 7, 1.0f }, { 8, 1.0f }, { 9, 1.0f }, { 10, 1.0f }, { 11, 1.0f }, { 12, 1.0f } } },
+          { { 0, 1.0f }, { 1, 1.0f }, { 2, 1.0f }, { 3, 1.0f }, { 4, 1.0f }, { 5, 1.0f }, { 6, 1.0f }, { 7, 1.0f }, { 8, 1.0f }, { 9, 1.0f }, { 10, 1.0f }, { 11, 1.0f }, { 12, 1.0f } } },
         { "the same attribute twice", R"(<Quillon_SETTINGS ChorusFrequency="0.25" ChorusFrequency="0.75"/>)", { { 0, 0.25f } } },
         { "a declaration, a child and a comment",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Quillon_SETTINGS ChorusFrequency=\"0.25\"><Child/><!-- note --></Quillon_SETTINGS>",
           { { 0, 0.25f } } },
-        { "the number form of older writers", R"(<Quillon_SETTINGS ChorusFrequency="1.0" ChorusDepth="0.2000000029802322"/>)",
-          { { 0, 1.0f }, { 1, 0.2f } } },
+        { "the number form of older writers", R"(<Quillon_SETTINGS ChorusFrequency="1.0" ChorusDepth="0.2000000029802322"/>)", { { 0, 1.0f }, { 1, 0.2f } } },
         { "a character reference", R"(<Quillon_SETTINGS ChorusFrequency="&#48;.25"/>)", { { 0, 0.25f } } },
         { "values outside 0 to 1 are limited",
           R"(<Quillon_SETTINGS ChorusFrequency="2" ChorusDepth="-3" ChorusWaveform="1e30" ChorusVoices="-1e30"/>)",
@@ -358,10 +364,10 @@ TEST (SettingsXml, HostStateIsReadWithinItsSizeAndItsStoredLength)
         { "without the closing zero", juce::MemoryBlock (valid.getData(), valid.getSize() - 1) },
         { "a stored length beyond the data", wrapState (text, 0x7fffffffu) },
         { "text with a declaration, as JUCE packs it", [&] {
-              juce::MemoryBlock block;
-              juce::AudioProcessor::copyXmlToBinary (*SettingsXml::createElement (*source), block);
-              return block;
-          }() },
+             juce::MemoryBlock block;
+             juce::AudioProcessor::copyXmlToBinary (*SettingsXml::createElement (*source), block);
+             return block;
+         }() },
     };
 
     for (const auto& [name, block] : cases)
@@ -461,10 +467,10 @@ TEST (SettingsXml, LoadOfAFileThatIsNotOurPresetFailsAndChangesNothing)
         { "another element", write ("Bank.tnp", "<?xml version=\"1.0\"?>\n<Quillon_BANK ChorusFrequency=\"1\"/>") },
         { "a file over a megabyte", write ("Large.tnp", "<Quillon_SETTINGS ChorusFrequency=\"1\"/>" + std::string (1100000, ' ')) },
         { "a named pipe, which would block a reader", [&folder] {
-              const auto pipe = folder.getChildFile ("Pipe.tnp");
-              ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600);
-              return pipe;
-          }() },
+             const auto pipe = folder.getChildFile ("Pipe.tnp");
+             ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600);
+             return pipe;
+         }() },
     };
 
     for (const auto& [name, file] : cases)

@@ -56,7 +56,6 @@ TEST (AllocationCounter, CountsTheCallingThreadsAllocations)
     auto made = std::make_unique<std::vector<int>> (100);
     auto copied = std::string (200, 'x');
     EXPECT_GE (scope.count(), 3);
-
 }
 
 TEST (AllocationCounter, IgnoresOtherThreads)

@@ -14,11 +14,11 @@ TEST (DialogFont, ResolvesRequestedFamilies)
     };
 
     const Case cases[] = {
-        { "Arial", { "DejaVu Sans", "Liberation Sans" }, "Liberation Sans" },  // substitute with Arial's metrics
-        { "Arial", { "Arial", "Liberation Sans" }, "Arial" },                  // the real one wins when installed
-        { "arial", { "Liberation Sans" }, "Liberation Sans" },                 // family names ignore case
-        { "Arial", { "liberation sans" }, "liberation sans" },                 // and keep the installed spelling
-        { "Arial", { "DejaVu Sans" }, defaultSans },                           // no substitute: default sans-serif
+        { "Arial", { "DejaVu Sans", "Liberation Sans" }, "Liberation Sans" }, // substitute with Arial's metrics
+        { "Arial", { "Arial", "Liberation Sans" }, "Arial" },                 // the real one wins when installed
+        { "arial", { "Liberation Sans" }, "Liberation Sans" },                // family names ignore case
+        { "Arial", { "liberation sans" }, "liberation sans" },                // and keep the installed spelling
+        { "Arial", { "DejaVu Sans" }, defaultSans },                          // no substitute: default sans-serif
         { "Arial", {}, defaultSans },
         { "DejaVu Sans", { "DejaVu Sans" }, "DejaVu Sans" },                   // any installed family stays
         { "No Such Face", { "DejaVu Sans", "Liberation Sans" }, defaultSans }, // unknown, no substitute

@@ -24,7 +24,7 @@ void putInt32 (unsigned char* image, std::size_t offset, std::uint32_t v)
 
 bool isPointerSlot (std::size_t offset)
 {
-    for (std::size_t slot : {8u, 16u, 24u, 32u, 96u, 120u, 128u})
+    for (std::size_t slot : { 8u, 16u, 24u, 32u, 96u, 120u, 128u })
         if (offset >= slot && offset < slot + 8)
             return true;
 
@@ -89,7 +89,7 @@ TEST (AudioEffect, FreshBlockHoldsTheInterfaceImage)
 
     for (std::size_t offset = 0; offset < sizeof (expected); ++offset)
     {
-        if (!isPointerSlot (offset))
+        if (! isPointerSlot (offset))
         {
             EXPECT_EQ (actual[offset], expected[offset]) << "byte " << offset;
         }
@@ -118,15 +118,15 @@ TEST (AudioEffect, EachFlagSetterChangesOnlyItsOwnBit)
     };
 
     const Step steps[] = {
-        {[] (AudioEffect& x, bool s) { x.programsAreChunks (s); }, true, 48},
-        {[] (AudioEffect& x, bool s) { x.canProcessReplacing (s); }, false, 32},
-        {[] (AudioEffect& x, bool s) { x.hasClip (s); }, true, 34},
-        {[] (AudioEffect& x, bool s) { x.hasVu (s); }, true, 38},
-        {[] (AudioEffect& x, bool s) { x.canMono (s); }, true, 46},
-        {[] (AudioEffect& x, bool s) { x.canDoubleReplacing (s); }, true, 4142},
-        {[] (AudioEffect& x, bool s) { x.hasVu (s); }, false, 4138},
-        {[] (AudioEffect& x, bool s) { x.canDoubleReplacing (s); }, false, 42},
-        {[] (AudioEffect& x, bool s) { x.canProcessReplacing (s); }, true, 58},
+        { [] (AudioEffect& x, bool s) { x.programsAreChunks (s); }, true, 48 },
+        { [] (AudioEffect& x, bool s) { x.canProcessReplacing (s); }, false, 32 },
+        { [] (AudioEffect& x, bool s) { x.hasClip (s); }, true, 34 },
+        { [] (AudioEffect& x, bool s) { x.hasVu (s); }, true, 38 },
+        { [] (AudioEffect& x, bool s) { x.canMono (s); }, true, 46 },
+        { [] (AudioEffect& x, bool s) { x.canDoubleReplacing (s); }, true, 4142 },
+        { [] (AudioEffect& x, bool s) { x.hasVu (s); }, false, 4138 },
+        { [] (AudioEffect& x, bool s) { x.canDoubleReplacing (s); }, false, 42 },
+        { [] (AudioEffect& x, bool s) { x.canProcessReplacing (s); }, true, 58 },
     };
 
     for (const auto& step : steps)
@@ -160,7 +160,7 @@ TEST (AudioEffect, DefaultTextGettersWriteExactlyOneZeroByte)
     PlainEffect* effect = new PlainEffect (nullptr, 1, 4);
     AEffect* block = effect->getAeffect();
 
-    for (VstInt32 opcode : {effGetProgramName, effGetParamLabel, effGetParamDisplay, effGetParamName})
+    for (VstInt32 opcode : { effGetProgramName, effGetParamLabel, effGetParamDisplay, effGetParamName })
     {
         SCOPED_TRACE (opcode);
         char text[8];
@@ -181,7 +181,7 @@ TEST (AudioEffect, BaseDispatcherAnswersNothingAboveItsTable)
     AEffect* block = effect->getAeffect();
     char text[32] = {};
 
-    for (VstInt32 opcode : {25, 26, 45, 51, 58, 79, 80, -1, std::numeric_limits<VstInt32>::min()})
+    for (VstInt32 opcode : { 25, 26, 45, 51, 58, 79, 80, -1, std::numeric_limits<VstInt32>::min() })
         EXPECT_EQ (block->dispatcher (block, opcode, 1, 1, text, 1.0f), 0) << opcode;
 
     block->dispatcher (block, effClose, 0, 0, nullptr, 0.0f);
@@ -194,42 +194,42 @@ TEST_F (AudioEffectDispatcher, CoreOpcodesReachTheirOperations)
     const VstIntPtr wrapsToFive = -(VstIntPtr (1) << 32) + 5;
 
     const DispatchRow rows[] = {
-        {"open", effOpen, 0, 0, false, 0, 0, {"open()"}, 0},
-        {"last program", effSetProgram, 0, 4, false, 0, 0, {"setProgram(4)"}, 0},
-        {"program count", effSetProgram, 0, 5, false, 0, 0, {}, 0},
-        {"negative program", effSetProgram, 0, -1, false, 0, 0, {}, 0},
-        {"program wrapping to 5", effSetProgram, 0, wrapsToFive, false, 0, 0, {}, 0},
-        {"program above 32 bits", effSetProgram, 0, high + 1, false, 0, 0, {}, 0},
-        {"get program widened", effGetProgram, 0, 0, false, 0, -1, {"getProgram()"}, -1},
-        {"set program name", effSetProgramName, 0, 0, true, 0, 0, {"setProgramName(p)"}, 0},
-        {"get program name", effGetProgramName, 0, 0, true, 0, 0, {"getProgramName(p)"}, 0},
-        {"label", effGetParamLabel, 3, 0, true, 0, 0, {"getParameterLabel(3,p)"}, 0},
-        {"display", effGetParamDisplay, 3, 0, true, 0, 0, {"getParameterDisplay(3,p)"}, 0},
-        {"name", effGetParamName, 12, 0, true, 0, 0, {"getParameterName(12,p)"}, 0},
-        {"null program name", effSetProgramName, 0, 0, false, 0, 0, {}, 0},
-        {"null get program name", effGetProgramName, 0, 0, false, 0, 0, {}, 0},
-        {"null label", effGetParamLabel, 3, 0, false, 0, 0, {}, 0},
-        {"null display", effGetParamDisplay, 3, 0, false, 0, 0, {}, 0},
-        {"null name", effGetParamName, 3, 0, false, 0, 0, {}, 0},
-        {"sample rate", effSetSampleRate, 0, 0, false, 48000.0f, 0, {"setSampleRate(48000)"}, 0},
-        {"block size low bits", effSetBlockSize, 0, high + 512, false, 0, 0, {"setBlockSize(512)"}, 0},
-        {"mains on, high bit only", effMainsChanged, 0, high, false, 0, 0, {"resume()"}, 0},
-        {"mains off", effMainsChanged, 0, 0, false, 0, 0, {"suspend()"}, 0},
-        {"identify", effIdentify, 9, 9, true, 9.0f, 0, {}, 0x4E764566},
-        {"chunk, program", effGetChunk, 0, 0, true, 0, 77, {"getChunk(p,false)"}, 77},
-        {"chunk, preset", effGetChunk, 7, 0, true, 0, 77, {"getChunk(p,true)"}, 77},
-        {"chunk, null address", effGetChunk, 0, 0, false, 0, 77, {}, 0},
-        {"set chunk", effSetChunk, 1, high + 12, true, 0, -2, {"setChunk(p,12,true)"}, -2},
-        {"no editor: rect", effEditGetRect, 0, 0, true, 0, 0, {}, 0},
-        {"no editor: open", effEditOpen, 0, 0, true, 0, 0, {}, 0},
-        {"no editor: close", effEditClose, 0, 0, false, 0, 0, {}, 0},
-        {"no editor: idle", effEditIdle, 0, 0, false, 0, 0, {}, 0},
-        {"no editor: key down", effEditKeyDown, 65, 1, false, 0, 0, {}, 0},
-        {"no editor: key up", effEditKeyUp, 65, 1, false, 0, 0, {}, 0},
-        {"no editor: knob mode", effSetEditKnobMode, 0, 1, false, 0, 0, {}, 0},
+        { "open", effOpen, 0, 0, false, 0, 0, { "open()" }, 0 },
+        { "last program", effSetProgram, 0, 4, false, 0, 0, { "setProgram(4)" }, 0 },
+        { "program count", effSetProgram, 0, 5, false, 0, 0, {}, 0 },
+        { "negative program", effSetProgram, 0, -1, false, 0, 0, {}, 0 },
+        { "program wrapping to 5", effSetProgram, 0, wrapsToFive, false, 0, 0, {}, 0 },
+        { "program above 32 bits", effSetProgram, 0, high + 1, false, 0, 0, {}, 0 },
+        { "get program widened", effGetProgram, 0, 0, false, 0, -1, { "getProgram()" }, -1 },
+        { "set program name", effSetProgramName, 0, 0, true, 0, 0, { "setProgramName(p)" }, 0 },
+        { "get program name", effGetProgramName, 0, 0, true, 0, 0, { "getProgramName(p)" }, 0 },
+        { "label", effGetParamLabel, 3, 0, true, 0, 0, { "getParameterLabel(3,p)" }, 0 },
+        { "display", effGetParamDisplay, 3, 0, true, 0, 0, { "getParameterDisplay(3,p)" }, 0 },
+        { "name", effGetParamName, 12, 0, true, 0, 0, { "getParameterName(12,p)" }, 0 },
+        { "null program name", effSetProgramName, 0, 0, false, 0, 0, {}, 0 },
+        { "null get program name", effGetProgramName, 0, 0, false, 0, 0, {}, 0 },
+        { "null label", effGetParamLabel, 3, 0, false, 0, 0, {}, 0 },
+        { "null display", effGetParamDisplay, 3, 0, false, 0, 0, {}, 0 },
+        { "null name", effGetParamName, 3, 0, false, 0, 0, {}, 0 },
+        { "sample rate", effSetSampleRate, 0, 0, false, 48000.0f, 0, { "setSampleRate(48000)" }, 0 },
+        { "block size low bits", effSetBlockSize, 0, high + 512, false, 0, 0, { "setBlockSize(512)" }, 0 },
+        { "mains on, high bit only", effMainsChanged, 0, high, false, 0, 0, { "resume()" }, 0 },
+        { "mains off", effMainsChanged, 0, 0, false, 0, 0, { "suspend()" }, 0 },
+        { "identify", effIdentify, 9, 9, true, 9.0f, 0, {}, 0x4E764566 },
+        { "chunk, program", effGetChunk, 0, 0, true, 0, 77, { "getChunk(p,false)" }, 77 },
+        { "chunk, preset", effGetChunk, 7, 0, true, 0, 77, { "getChunk(p,true)" }, 77 },
+        { "chunk, null address", effGetChunk, 0, 0, false, 0, 77, {}, 0 },
+        { "set chunk", effSetChunk, 1, high + 12, true, 0, -2, { "setChunk(p,12,true)" }, -2 },
+        { "no editor: rect", effEditGetRect, 0, 0, true, 0, 0, {}, 0 },
+        { "no editor: open", effEditOpen, 0, 0, true, 0, 0, {}, 0 },
+        { "no editor: close", effEditClose, 0, 0, false, 0, 0, {}, 0 },
+        { "no editor: idle", effEditIdle, 0, 0, false, 0, 0, {}, 0 },
+        { "no editor: key down", effEditKeyDown, 65, 1, false, 0, 0, {}, 0 },
+        { "no editor: key up", effEditKeyUp, 65, 1, false, 0, 0, {}, 0 },
+        { "no editor: knob mode", effSetEditKnobMode, 0, 1, false, 0, 0, {}, 0 },
     };
 
-    for (VstInt32 opcode : {9, 16, 17, 18, 20, 21, -1, 80, 0x7fffffff})
+    for (VstInt32 opcode : { 9, 16, 17, 18, 20, 21, -1, 80, 0x7fffffff })
         EXPECT_EQ (dispatch (opcode, 1, 1, CallLog::marker, 1.0f), 0) << opcode;
 
     EXPECT_TRUE (log.calls.empty());
@@ -254,16 +254,16 @@ TEST_F (AudioEffectDispatcher, EditorOpcodesReachAnInstalledEditor)
     const float nan = std::numeric_limits<float>::quiet_NaN();
 
     const DispatchRow rows[] = {
-        {"rect", effEditGetRect, 0, 0, true, 0, 0, {"editor.getRect(p)"}, 1},
-        {"rect, null address", effEditGetRect, 0, 0, false, 0, 0, {}, 0},
-        {"open", effEditOpen, 0, 0, true, 0, 0, {"editor.open(p)"}, 1},
-        {"close", effEditClose, 0, 0, false, 0, 0, {"editor.close()"}, 0},
-        {"idle", effEditIdle, 0, 0, false, 0, 0, {"editor.idle()"}, 0},
-        {"key down", effEditKeyDown, 65, 0x1FF, false, 3.9f, 0, {"editor.onKeyDown(65,255,3)"}, 1},
-        {"key up", effEditKeyUp, 66, 0x102, false, -1.5f, 0, {"editor.onKeyUp(66,2,255)"}, 1},
-        {"key with NaN modifier", effEditKeyDown, 65, 7, false, nan, 0, {"editor.onKeyDown(65,7,0)"}, 1},
-        {"key with huge modifier", effEditKeyDown, 65, 7, false, 1e20f, 0, {"editor.onKeyDown(65,7,0)"}, 1},
-        {"knob mode low bits", effSetEditKnobMode, 0, (VstIntPtr (1) << 32) + 2, false, 0, 0, {"editor.setKnobMode(2)"}, 1},
+        { "rect", effEditGetRect, 0, 0, true, 0, 0, { "editor.getRect(p)" }, 1 },
+        { "rect, null address", effEditGetRect, 0, 0, false, 0, 0, {}, 0 },
+        { "open", effEditOpen, 0, 0, true, 0, 0, { "editor.open(p)" }, 1 },
+        { "close", effEditClose, 0, 0, false, 0, 0, { "editor.close()" }, 0 },
+        { "idle", effEditIdle, 0, 0, false, 0, 0, { "editor.idle()" }, 0 },
+        { "key down", effEditKeyDown, 65, 0x1FF, false, 3.9f, 0, { "editor.onKeyDown(65,255,3)" }, 1 },
+        { "key up", effEditKeyUp, 66, 0x102, false, -1.5f, 0, { "editor.onKeyUp(66,2,255)" }, 1 },
+        { "key with NaN modifier", effEditKeyDown, 65, 7, false, nan, 0, { "editor.onKeyDown(65,7,0)" }, 1 },
+        { "key with huge modifier", effEditKeyDown, 65, 7, false, 1e20f, 0, { "editor.onKeyDown(65,7,0)" }, 1 },
+        { "knob mode low bits", effSetEditKnobMode, 0, (VstIntPtr (1) << 32) + 2, false, 0, 0, { "editor.setKnobMode(2)" }, 1 },
     };
 
     for (const auto& row : rows)
@@ -285,7 +285,7 @@ TEST_F (AudioEffectDispatcher, CloseDeletesTheInstanceAndItsEditorOnce)
     EXPECT_EQ (dispatch (effClose), 1);
     effect = nullptr;
 
-    EXPECT_EQ (log.calls, std::vector<std::string>{"close()"});
+    EXPECT_EQ (log.calls, std::vector<std::string> { "close()" });
     EXPECT_EQ (destructions, 1);
     EXPECT_EQ (editorDeletions, 1);
 }
@@ -339,10 +339,10 @@ TEST (AudioEffect, NoExceptionCrossesAnEntryPoint)
     auto* effect = new ThrowingEffect (destructions);
     AEffect* block = effect->getAeffect();
 
-    float left[4] = {1, 1, 1, 1}, right[4] = {1, 1, 1, 1};
-    float* outputs[] = {left, right};
-    float* inputs[] = {left, right};
-    double* doubles[] = {nullptr, nullptr};
+    float left[4] = { 1, 1, 1, 1 }, right[4] = { 1, 1, 1, 1 };
+    float* outputs[] = { left, right };
+    float* inputs[] = { left, right };
+    double* doubles[] = { nullptr, nullptr };
 
     EXPECT_EQ (block->dispatcher (block, effGetProgram, 0, 0, nullptr, 0.0f), 0);
     EXPECT_NO_THROW (block->processReplacing (block, inputs, outputs, 4));
@@ -382,7 +382,7 @@ TEST (AudioEffect, EntryPointsReachTheVirtualOperations)
 
     block->setParameter (block, 2, 0.25f);
     block->processReplacing (block, nullptr, nullptr, 64);
-    EXPECT_EQ (log.calls, (std::vector<std::string>{"setParameter(2,0.25)", "processReplacing(64)"}));
+    EXPECT_EQ (log.calls, (std::vector<std::string> { "setParameter(2,0.25)", "processReplacing(64)" }));
 
     block->dispatcher (block, effClose, 0, 0, nullptr, 0.0f);
 }

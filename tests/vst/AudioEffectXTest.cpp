@@ -79,55 +79,55 @@ TEST_F (AudioEffectXDispatcher, ExtendedOpcodesReachTheirOperations)
 
     // The probe answers true for bools and -1 for integers, so each row also shows the widening.
     const Row rows[] = {
-        {effProcessEvents, 0, 0, true, 0, "processEvents(p)", -1},
-        {effCanBeAutomated, 4, 0, false, 0, "canParameterBeAutomated(4)", 1},
-        {effString2Parameter, 2, 0, true, 0, "string2parameter(2,p)", 1},
-        {effString2Parameter, 2, 0, false, 0, "", 0},
-        {effGetProgramNameIndexed, 5, high + 3, true, 0, "getProgramNameIndexed(3,5,p)", 1},
-        {effGetProgramNameIndexed, 5, 3, false, 0, "", 0},
-        {effGetInputProperties, 1, 0, true, 0, "getInputProperties(1,p)", 1},
-        {effGetOutputProperties, 1, 0, true, 0, "getOutputProperties(1,p)", 1},
-        {effGetPlugCategory, 0, 0, false, 0, "getPlugCategory()", 0xFFFFFFFFll},
-        {effOfflineNotify, 1, 2, true, 0, "offlineNotify(p,2,true)", 1},
-        {effOfflineNotify, 0, 2, true, 0, "offlineNotify(p,2,false)", 1},
-        {effOfflinePrepare, 0, 3, true, 0, "offlinePrepare(p,3)", 1},
-        {effOfflineRun, 0, 3, true, 0, "offlineRun(p,3)", 1},
-        {effProcessVarIo, 0, 0, true, 0, "processVariableIo(p)", 1},
-        {effSetSpeakerArrangement, 0, markerValue, false, 0, "setSpeakerArrangement(p,null)", 1},
-        {effSetBypass, 0, high, false, 0, "setBypass(true)", 1},
-        {effSetBypass, 0, 0, false, 0, "setBypass(false)", 1},
-        {effGetEffectName, 0, 0, true, 0, "getEffectName(p)", 1},
-        {effGetEffectName, 0, 0, false, 0, "", 0},
-        {effGetVendorString, 0, 0, true, 0, "getVendorString(p)", 1},
-        {effGetVendorString, 0, 0, false, 0, "", 0},
-        {effGetProductString, 0, 0, true, 0, "getProductString(p)", 1},
-        {effGetProductString, 0, 0, false, 0, "", 0},
-        {effGetVendorVersion, 0, 0, false, 0, "getVendorVersion()", -1},
-        {effVendorSpecific, 1, -5, true, 0.25f, "vendorSpecific(1,-5,p,0.25)", high},
-        {effCanDo, 0, 0, true, 0, "canDo(p)", -1},
-        {effCanDo, 0, 0, false, 0, "", 0},
-        {effGetTailSize, 0, 0, false, 0, "getGetTailSize()", -1},
-        {effGetParameterProperties, 2, 0, true, 0, "getParameterProperties(2,p)", 1},
-        {effGetVstVersion, 0, 0, false, 0, "getVstVersion()", -1},
-        {effGetMidiProgramName, 3, 0, true, 0, "getMidiProgramName(3,p)", -1},
-        {effGetCurrentMidiProgram, 3, 0, true, 0, "getCurrentMidiProgram(3,p)", -1},
-        {effGetMidiProgramCategory, 3, 0, true, 0, "getMidiProgramCategory(3,p)", -1},
-        {effHasMidiProgramsChanged, 3, 0, false, 0, "hasMidiProgramsChanged(3)", 1},
-        {effGetMidiKeyName, 3, 0, true, 0, "getMidiKeyName(3,p)", 1},
-        {effBeginSetProgram, 0, 0, false, 0, "beginSetProgram()", 1},
-        {effEndSetProgram, 0, 0, false, 0, "endSetProgram()", 1},
-        {effGetSpeakerArrangement, 0, markerValue, false, 0, "getSpeakerArrangement(p,null)", 1},
-        {effShellGetNextPlugin, 0, 0, true, 0, "getNextShellPlugin(p)", -1},
-        {effShellGetNextPlugin, 0, 0, false, 0, "", 0},
-        {effStartProcess, 0, 0, false, 0, "startProcess()", -1},
-        {effStopProcess, 0, 0, false, 0, "stopProcess()", -1},
-        {effSetTotalSampleToProcess, 0, high + 44100, false, 0, "setTotalSampleToProcess(44100)", -1},
-        {effSetPanLaw, 0, 2, false, 0.5f, "setPanLaw(2,0.5)", 1},
-        {effBeginLoadBank, 0, 0, true, 0, "beginLoadBank(p)", -1},
-        {effBeginLoadProgram, 0, 0, true, 0, "beginLoadProgram(p)", -1},
-        {effSetProcessPrecision, 0, 1, false, 0, "setProcessPrecision(1)", 1},
-        {effGetNumMidiInputChannels, 0, 0, false, 0, "getNumMidiInputChannels()", -1},
-        {effGetNumMidiOutputChannels, 0, 0, false, 0, "getNumMidiOutputChannels()", -1},
+        { effProcessEvents, 0, 0, true, 0, "processEvents(p)", -1 },
+        { effCanBeAutomated, 4, 0, false, 0, "canParameterBeAutomated(4)", 1 },
+        { effString2Parameter, 2, 0, true, 0, "string2parameter(2,p)", 1 },
+        { effString2Parameter, 2, 0, false, 0, "", 0 },
+        { effGetProgramNameIndexed, 5, high + 3, true, 0, "getProgramNameIndexed(3,5,p)", 1 },
+        { effGetProgramNameIndexed, 5, 3, false, 0, "", 0 },
+        { effGetInputProperties, 1, 0, true, 0, "getInputProperties(1,p)", 1 },
+        { effGetOutputProperties, 1, 0, true, 0, "getOutputProperties(1,p)", 1 },
+        { effGetPlugCategory, 0, 0, false, 0, "getPlugCategory()", 0xFFFFFFFFll },
+        { effOfflineNotify, 1, 2, true, 0, "offlineNotify(p,2,true)", 1 },
+        { effOfflineNotify, 0, 2, true, 0, "offlineNotify(p,2,false)", 1 },
+        { effOfflinePrepare, 0, 3, true, 0, "offlinePrepare(p,3)", 1 },
+        { effOfflineRun, 0, 3, true, 0, "offlineRun(p,3)", 1 },
+        { effProcessVarIo, 0, 0, true, 0, "processVariableIo(p)", 1 },
+        { effSetSpeakerArrangement, 0, markerValue, false, 0, "setSpeakerArrangement(p,null)", 1 },
+        { effSetBypass, 0, high, false, 0, "setBypass(true)", 1 },
+        { effSetBypass, 0, 0, false, 0, "setBypass(false)", 1 },
+        { effGetEffectName, 0, 0, true, 0, "getEffectName(p)", 1 },
+        { effGetEffectName, 0, 0, false, 0, "", 0 },
+        { effGetVendorString, 0, 0, true, 0, "getVendorString(p)", 1 },
+        { effGetVendorString, 0, 0, false, 0, "", 0 },
+        { effGetProductString, 0, 0, true, 0, "getProductString(p)", 1 },
+        { effGetProductString, 0, 0, false, 0, "", 0 },
+        { effGetVendorVersion, 0, 0, false, 0, "getVendorVersion()", -1 },
+        { effVendorSpecific, 1, -5, true, 0.25f, "vendorSpecific(1,-5,p,0.25)", high },
+        { effCanDo, 0, 0, true, 0, "canDo(p)", -1 },
+        { effCanDo, 0, 0, false, 0, "", 0 },
+        { effGetTailSize, 0, 0, false, 0, "getGetTailSize()", -1 },
+        { effGetParameterProperties, 2, 0, true, 0, "getParameterProperties(2,p)", 1 },
+        { effGetVstVersion, 0, 0, false, 0, "getVstVersion()", -1 },
+        { effGetMidiProgramName, 3, 0, true, 0, "getMidiProgramName(3,p)", -1 },
+        { effGetCurrentMidiProgram, 3, 0, true, 0, "getCurrentMidiProgram(3,p)", -1 },
+        { effGetMidiProgramCategory, 3, 0, true, 0, "getMidiProgramCategory(3,p)", -1 },
+        { effHasMidiProgramsChanged, 3, 0, false, 0, "hasMidiProgramsChanged(3)", 1 },
+        { effGetMidiKeyName, 3, 0, true, 0, "getMidiKeyName(3,p)", 1 },
+        { effBeginSetProgram, 0, 0, false, 0, "beginSetProgram()", 1 },
+        { effEndSetProgram, 0, 0, false, 0, "endSetProgram()", 1 },
+        { effGetSpeakerArrangement, 0, markerValue, false, 0, "getSpeakerArrangement(p,null)", 1 },
+        { effShellGetNextPlugin, 0, 0, true, 0, "getNextShellPlugin(p)", -1 },
+        { effShellGetNextPlugin, 0, 0, false, 0, "", 0 },
+        { effStartProcess, 0, 0, false, 0, "startProcess()", -1 },
+        { effStopProcess, 0, 0, false, 0, "stopProcess()", -1 },
+        { effSetTotalSampleToProcess, 0, high + 44100, false, 0, "setTotalSampleToProcess(44100)", -1 },
+        { effSetPanLaw, 0, 2, false, 0.5f, "setPanLaw(2,0.5)", 1 },
+        { effBeginLoadBank, 0, 0, true, 0, "beginLoadBank(p)", -1 },
+        { effBeginLoadProgram, 0, 0, true, 0, "beginLoadProgram(p)", -1 },
+        { effSetProcessPrecision, 0, 1, false, 0, "setProcessPrecision(1)", 1 },
+        { effGetNumMidiInputChannels, 0, 0, false, 0, "getNumMidiInputChannels()", -1 },
+        { effGetNumMidiOutputChannels, 0, 0, false, 0, "getNumMidiOutputChannels()", -1 },
     };
 
     effect->intAnswer = -1;
@@ -139,13 +139,13 @@ TEST_F (AudioEffectXDispatcher, ExtendedOpcodesReachTheirOperations)
         SCOPED_TRACE (row.expectedCall.empty() ? std::to_string (row.opcode) : row.expectedCall);
         log.calls.clear();
         EXPECT_EQ (dispatch (*effect, row.opcode, row.index, row.value, row.passMarker ? CallLog::marker : nullptr, row.opt), row.expectedAnswer);
-        EXPECT_EQ (log.calls, row.expectedCall.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.expectedCall});
+        EXPECT_EQ (log.calls, row.expectedCall.empty() ? std::vector<std::string> {} : std::vector<std::string> { row.expectedCall });
     }
 }
 
 TEST_F (AudioEffectXDispatcher, UnlistedOpcodesFallThroughToTheCoreDispatcher)
 {
-    for (VstInt32 opcode : {28, 30, 31, 32, 36, 37, 43, 46, 53, 54, 55, 57, 80, -1})
+    for (VstInt32 opcode : { 28, 30, 31, 32, 36, 37, 43, 46, 53, 54, 55, 57, 80, -1 })
     {
         log.calls.clear();
         EXPECT_EQ (dispatch (*effect, opcode, 1, 1, CallLog::marker, 1.0f), 0) << opcode;
@@ -157,7 +157,7 @@ TEST_F (AudioEffectXDispatcher, UnlistedOpcodesFallThroughToTheCoreDispatcher)
     // Core opcodes still reach their operations through the extended dispatcher.
     log.calls.clear();
     dispatch (*effect, effGetParamName, 2, 0, CallLog::marker);
-    EXPECT_EQ (log.calls, std::vector<std::string>{"getParameterName(2,p)"});
+    EXPECT_EQ (log.calls, std::vector<std::string> { "getParameterName(2,p)" });
 }
 
 TEST_F (AudioEffectXDispatcher, DefaultsAnswerThatFeaturesAreUnsupported)
@@ -171,11 +171,11 @@ TEST_F (AudioEffectXDispatcher, DefaultsAnswerThatFeaturesAreUnsupported)
     EXPECT_EQ (dispatch (*defaults, effGetPlugCategory), 2);
 
     char text[16] = "untouched";
-    for (VstInt32 opcode : {effString2Parameter, effGetEffectName, effGetVendorString, effGetProductString, effCanDo, effShellGetNextPlugin})
+    for (VstInt32 opcode : { effString2Parameter, effGetEffectName, effGetVendorString, effGetProductString, effCanDo, effShellGetNextPlugin })
         EXPECT_EQ (dispatch (*defaults, opcode, 0, 0, text), 0) << opcode;
     EXPECT_STREQ (text, "untouched");
 
-    VstSpeakerArrangement someArrangement{};
+    VstSpeakerArrangement someArrangement {};
     VstSpeakerArrangement* input = &someArrangement;
     VstSpeakerArrangement* output = &someArrangement;
     EXPECT_EQ (dispatch (*defaults, effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr> (&input), &output), 0);
@@ -218,11 +218,11 @@ TEST_F (AudioEffectXDispatcher, ResumeAsksForEventsOnlyWhenTheEffectWantsThem)
     };
 
     const Case cases[] = {
-        {true, 0, false, true},
-        {false, 1, true, true},
-        {false, -1, true, false},
-        {false, 2, true, false},
-        {false, 0, true, false},
+        { true, 0, false, true },
+        { false, 1, true, true },
+        { false, -1, true, false },
+        { false, 2, true, false },
+        { false, 0, true, false },
     };
 
     for (const auto& c : cases)
@@ -235,7 +235,7 @@ TEST_F (AudioEffectXDispatcher, ResumeAsksForEventsOnlyWhenTheEffectWantsThem)
 
         dispatch (*effect, effMainsChanged, 0, 1);
 
-        EXPECT_EQ (log.calls, c.expectCanDo ? std::vector<std::string>{"canDo(other)"} : std::vector<std::string>{});
+        EXPECT_EQ (log.calls, c.expectCanDo ? std::vector<std::string> { "canDo(other)" } : std::vector<std::string> {});
         ASSERT_EQ (host.requests.size(), c.expectWantEvents ? 1u : 0u);
 
         if (c.expectWantEvents)
@@ -274,7 +274,7 @@ TEST (AudioEffectXArrangement, HostileChannelCountsFailWithoutThrowing)
 {
     DefaultEffectX effect (nullptr, 1, 1);
 
-    for (VstInt32 count : {-1, AudioEffectX::maxArrangementChannels + 1, 1 << 27, std::numeric_limits<VstInt32>::max(), std::numeric_limits<VstInt32>::min()})
+    for (VstInt32 count : { -1, AudioEffectX::maxArrangementChannels + 1, 1 << 27, std::numeric_limits<VstInt32>::max(), std::numeric_limits<VstInt32>::min() })
     {
         SCOPED_TRACE (count);
         VstSpeakerArrangement* arrangement = nullptr;
@@ -292,8 +292,8 @@ TEST (AudioEffectXArrangement, HostileChannelCountsFailWithoutThrowing)
 TEST (AudioEffectXArrangement, CopySpeakerCutsTheNameAndCopiesEveryField)
 {
     DefaultEffectX effect (nullptr, 1, 1);
-    VstSpeakerProperties from{};
-    VstSpeakerProperties to{};
+    VstSpeakerProperties from {};
+    VstSpeakerProperties to {};
 
     const std::string longName (70, 'n');
     std::memcpy (from.name, longName.data(), sizeof (from.name)); // 64 bytes, no terminator

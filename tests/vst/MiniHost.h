@@ -12,7 +12,7 @@
 #include <vector>
 
 #ifndef QUILLON_VST_PLUGIN_PATH
-#error "QUILLON_VST_PLUGIN_PATH must name the built plug-in"
+    #error "QUILLON_VST_PLUGIN_PATH must name the built plug-in"
 #endif
 
 using PluginEntry = AEffect* (*) (audioMasterCallback);
@@ -36,7 +36,7 @@ public:
         if (opcode == audioMasterVersion)
             return versionAnswer;
 
-        requests.push_back ({opcode, index, opt});
+        requests.push_back ({ opcode, index, opt });
         return 0;
     }
 

@@ -36,7 +36,7 @@ struct HostLog
         if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit || opcode == audioMasterUpdateDisplay || opcode == audioMasterIOChanged)
         {
             const std::lock_guard<std::mutex> lock (mutex);
-            requests.push_back ({opcode, index, opt});
+            requests.push_back ({ opcode, index, opt });
         }
 
         return 0;
@@ -104,9 +104,9 @@ TEST_F (QuillonVstAdapterInProcess, EditorGesturesReachTheHostAsBeginAutomateEnd
     parameter->endChangeGesture();
 
     const std::vector<HostLog::Request> expected = {
-        {audioMasterBeginEdit, 4, 0.0f},
-        {audioMasterAutomate, 4, 0.75f},
-        {audioMasterEndEdit, 4, 0.0f},
+        { audioMasterBeginEdit, 4, 0.0f },
+        { audioMasterAutomate, 4, 0.75f },
+        { audioMasterEndEdit, 4, 0.0f },
     };
     EXPECT_EQ (HostLog::take(), expected);
     EXPECT_EQ (adapter->getParameter (4), 0.75f);

@@ -101,9 +101,9 @@ public:
 
         for (unsigned int i = 0; i < count; ++i)
         {
-            XWindowAttributes attributes{};
+            XWindowAttributes attributes {};
             if (XGetWindowAttributes (display, list[i], &attributes) != 0)
-                found.push_back ({list[i], attributes.width, attributes.height, attributes.map_state == IsViewable});
+                found.push_back ({ list[i], attributes.width, attributes.height, attributes.map_state == IsViewable });
         }
 
         if (list != nullptr)
@@ -123,8 +123,8 @@ public:
         const auto first = XGetPixel (image, 0, 0);
         bool varies = false;
 
-        for (int y = 0; y < child.height && !varies; y += 3)
-            for (int x = 0; x < child.width && !varies; x += 3)
+        for (int y = 0; y < child.height && ! varies; y += 3)
+            for (int x = 0; x < child.width && ! varies; x += 3)
                 varies = XGetPixel (image, x, y) != first;
 
         XDestroyImage (image);
@@ -142,7 +142,7 @@ bool idleUntil (PluginInstance& plugin, Condition condition)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
 
-    while (!condition())
+    while (! condition())
     {
         if (std::chrono::steady_clock::now() > end)
             return false;

@@ -27,7 +27,7 @@ TEST (QuillonVstWithoutDisplay, EditorOpcodesAnswerZeroAndTheRestWorks)
 
     plugin.start (44100.0f, 64);
     float left[64] = {}, right[64] = {};
-    float* channels[] = {left, right};
+    float* channels[] = { left, right };
     plugin.process (channels, channels, 64);
     EXPECT_EQ (plugin.text (effGetParamName, 0), "Chorus Frequency");
     EXPECT_EQ (plugin.close(), 1);

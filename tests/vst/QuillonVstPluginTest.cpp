@@ -30,7 +30,7 @@ struct StereoSignal
         }
     }
 
-    float* channels[2] = {nullptr, nullptr};
+    float* channels[2] = { nullptr, nullptr };
     float** pointers()
     {
         channels[0] = left.data();
@@ -44,7 +44,7 @@ struct StereoSignal
 bool allFinite (const std::vector<float>& samples)
 {
     for (float s : samples)
-        if (!std::isfinite (s))
+        if (! std::isfinite (s))
             return false;
 
     return true;
@@ -94,7 +94,7 @@ TEST_F (QuillonVstPlugin, ExportsOnlyItsEntryPoints)
             exported.insert (name);
     }
 
-    EXPECT_EQ (exported, (std::set<std::string>{"VSTPluginMain", "main_macho"}));
+    EXPECT_EQ (exported, (std::set<std::string> { "VSTPluginMain", "main_macho" }));
 }
 
 TEST_F (QuillonVstPlugin, RefusesAMissingOrSilentHost)
@@ -145,16 +145,16 @@ TEST_F (QuillonVstPlugin, CanDoAnswersForMidiAndWindowRules)
     };
 
     const Case cases[] = {
-        {"receiveVstEvents", -1},
-        {"receiveVstMidiEvent", -1},
-        {"receiveVstMidiEvents", -1},
-        {"sendVstEvents", -1},
-        {"sendVstMidiEvent", -1},
-        {"sendVstMidiEvents", -1},
-        {"conformsToWindowRules", 1},
-        {"bypass", 0},
-        {"receiveVstTimeInfo", 0},
-        {"", 0},
+        { "receiveVstEvents", -1 },
+        { "receiveVstMidiEvent", -1 },
+        { "receiveVstMidiEvents", -1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
+        { "conformsToWindowRules", 1 },
+        { "bypass", 0 },
+        { "receiveVstTimeInfo", 0 },
+        { "", 0 },
     };
 
     for (const auto& c : cases)
@@ -187,13 +187,13 @@ TEST_F (QuillonVstPlugin, ParametersHaveTheirNamesTextsAndLabels)
     };
 
     const Case cases[] = {
-        {0, 0.2f, "0.32Hz"},
-        {1, 0.5f, "50%"},
-        {2, 0.15f, "Triangle"},
-        {3, 0.74f, "4"},
-        {9, 0.5f, "250ms"},
-        {12, 0.0f, "on"},
-        {12, 1.0f, "off"},
+        { 0, 0.2f, "0.32Hz" },
+        { 1, 0.5f, "50%" },
+        { 2, 0.15f, "Triangle" },
+        { 3, 0.74f, "4" },
+        { 9, 0.5f, "250ms" },
+        { 12, 0.0f, "on" },
+        { 12, 1.0f, "off" },
     };
 
     for (const auto& c : cases)
@@ -204,7 +204,7 @@ TEST_F (QuillonVstPlugin, ParametersHaveTheirNamesTextsAndLabels)
     }
 
     // Out-of-range indices read as empty and change nothing.
-    for (VstInt32 index : {-1, 13, std::numeric_limits<VstInt32>::max()})
+    for (VstInt32 index : { -1, 13, std::numeric_limits<VstInt32>::max() })
     {
         EXPECT_EQ (plugin.text (effGetParamName, index), "");
         EXPECT_EQ (plugin.text (effGetParamDisplay, index), "");
@@ -239,7 +239,7 @@ TEST_F (QuillonVstPlugin, HostValuesAreCheckedAndNotEchoed)
     EXPECT_EQ (plugin.dispatch (effString2Parameter, 13, 0, text), 0);
 
     // The host made these changes; it must not hear them back as automation.
-    EXPECT_TRUE (MiniHost::requestsWith ({audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit}).empty());
+    EXPECT_TRUE (MiniHost::requestsWith ({ audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit }).empty());
 }
 
 TEST_F (QuillonVstPlugin, ProgramsAreOneUnnamedProgram)
@@ -264,7 +264,7 @@ TEST_F (QuillonVstPlugin, StartsWithASilentBlockThenAFadeInThenProcesses)
     plugin.start (48000.0f, 512);
 
     std::vector<float> outLeft (512, 99.0f), outRight (512, 99.0f);
-    float* outputs[] = {outLeft.data(), outRight.data()};
+    float* outputs[] = { outLeft.data(), outRight.data() };
 
     StereoSignal first (512, 0);
     plugin.process (first.pointers(), outputs, 512);
@@ -306,7 +306,7 @@ TEST_F (QuillonVstPlugin, InPlaceAliasedAndNullBuffersMatchSeparateOnes)
     {
         StereoSignal input (256, block * 256);
         std::vector<float> outLeft (256), outRight (256);
-        float* outputs[] = {outLeft.data(), outRight.data()};
+        float* outputs[] = { outLeft.data(), outRight.data() };
         separate.process (input.pointers(), outputs, 256);
 
         StereoSignal shared (256, block * 256);
@@ -319,9 +319,9 @@ TEST_F (QuillonVstPlugin, InPlaceAliasedAndNullBuffersMatchSeparateOnes)
     // Aliased inputs, a null input channel and a null output channel: no crash, finite output.
     StereoSignal input (256);
     std::vector<float> outLeft (256, 99.0f);
-    float* aliasedInputs[] = {input.left.data(), input.left.data()};
-    float* nullInput[] = {input.left.data(), nullptr};
-    float* partialOutputs[] = {outLeft.data(), nullptr};
+    float* aliasedInputs[] = { input.left.data(), input.left.data() };
+    float* nullInput[] = { input.left.data(), nullptr };
+    float* partialOutputs[] = { outLeft.data(), nullptr };
     separate.process (aliasedInputs, partialOutputs, 256);
     separate.process (nullInput, partialOutputs, 256);
     separate.process (nullptr, partialOutputs, 256);
@@ -339,8 +339,8 @@ TEST_F (QuillonVstPlugin, BypassPassesTheHostsBuffersThrough)
     // Aliased input channels, separate outputs, and a block longer than announced.
     StereoSignal input (1000);
     std::vector<float> outLeft (1000), outRight (1000);
-    float* inputs[] = {input.left.data(), input.left.data()};
-    float* outputs[] = {outLeft.data(), outRight.data()};
+    float* inputs[] = { input.left.data(), input.left.data() };
+    float* outputs[] = { outLeft.data(), outRight.data() };
     plugin.process (inputs, outputs, 1000);
 
     EXPECT_EQ (outLeft, input.left);
@@ -356,7 +356,7 @@ TEST_F (QuillonVstPlugin, BlocksLongerThanAnnouncedAreProcessedWhole)
     {
         StereoSignal input (4096, block * 4096);
         std::vector<float> outLeft (4096, 99.0f), outRight (4096, 99.0f);
-        float* outputs[] = {outLeft.data(), outRight.data()};
+        float* outputs[] = { outLeft.data(), outRight.data() };
         plugin.process (input.pointers(), outputs, 4096);
 
         ASSERT_TRUE (allFinite (outLeft) && allFinite (outRight));
@@ -369,7 +369,7 @@ TEST_F (QuillonVstPlugin, ProcessingBeforeStartOrAfterStopIsSafe)
     PluginInstance plugin (library);
     StereoSignal input (512);
     std::vector<float> outLeft (512, 99.0f), outRight (512, 99.0f);
-    float* outputs[] = {outLeft.data(), outRight.data()};
+    float* outputs[] = { outLeft.data(), outRight.data() };
 
     // Never switched on: the effect starts by itself, with its silent first block.
     plugin.process (input.pointers(), outputs, 512);
@@ -399,7 +399,7 @@ TEST_F (QuillonVstPlugin, ChunksCarryEveryParameterToAnotherInstance)
 {
     PluginInstance source (library);
     PluginInstance target (library);
-    const float values[] = {0.9f, 0.1f, 0.35f, 0.8f, 0.6f, 0.7f, 1.0f, 1.0f, 0.3f, 0.2f, 0.75f, 0.4f, 0.0f};
+    const float values[] = { 0.9f, 0.1f, 0.35f, 0.8f, 0.6f, 0.7f, 1.0f, 1.0f, 0.3f, 0.2f, 0.75f, 0.4f, 0.0f };
 
     for (VstInt32 i = 0; i < 13; ++i)
         source.effect->setParameter (source.effect, i, values[i]);
@@ -411,7 +411,7 @@ TEST_F (QuillonVstPlugin, ChunksCarryEveryParameterToAnotherInstance)
 
     // JUCE's binary XML, magic 0x21324356 stored little-endian.
     const auto* bytes = static_cast<const unsigned char*> (data);
-    EXPECT_EQ (std::vector<unsigned char> (bytes, bytes + 4), (std::vector<unsigned char>{0x56, 0x43, 0x32, 0x21}));
+    EXPECT_EQ (std::vector<unsigned char> (bytes, bytes + 4), (std::vector<unsigned char> { 0x56, 0x43, 0x32, 0x21 }));
 
     // The bytes stay put while the host does other things with the instance.
     const std::vector<unsigned char> copy (bytes, bytes + size);
@@ -449,7 +449,7 @@ TEST_F (QuillonVstPlugin, TextsWriteNothingPastTheirTerminator)
 {
     PluginInstance plugin (library);
 
-    for (VstInt32 opcode : {effGetParamName, effGetParamDisplay, effGetParamLabel, effGetProgramName, effGetEffectName, effGetVendorString, effGetProductString})
+    for (VstInt32 opcode : { effGetParamName, effGetParamDisplay, effGetParamLabel, effGetProgramName, effGetEffectName, effGetVendorString, effGetProductString })
     {
         char buffer[80];
         std::memset (buffer, 'x', sizeof (buffer));
@@ -474,7 +474,7 @@ TEST_F (QuillonVstPlugin, ForeignChunksChangeNothing)
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<unsigned char> ((i * 7919u) >> 3);
 
-    unsigned char shortChunk[8] = {0x56, 0x43, 0x32, 0x21, 0xff, 0xff, 0xff, 0x7f};
+    unsigned char shortChunk[8] = { 0x56, 0x43, 0x32, 0x21, 0xff, 0xff, 0xff, 0x7f };
 
     EXPECT_EQ (plugin.dispatch (effSetChunk, 0, static_cast<VstIntPtr> (garbage.size()), garbage.data()), 0);
     EXPECT_EQ (plugin.dispatch (effSetChunk, 0, 8, shortChunk), 0);
@@ -504,7 +504,7 @@ TEST_F (QuillonVstPlugin, InstancesAreIndependentAndCloseInAnyOrder)
 
     StereoSignal input (256);
     std::vector<float> outLeft (256), outRight (256);
-    float* outputs[] = {outLeft.data(), outRight.data()};
+    float* outputs[] = { outLeft.data(), outRight.data() };
     second->process (input.pointers(), outputs, 256);
     EXPECT_TRUE (allFinite (outLeft));
     EXPECT_EQ (second->close(), 1);
@@ -516,18 +516,18 @@ TEST_F (QuillonVstPlugin, HostThreadsMayOverlapWithProcessing)
     plugin.start (48000.0f, 256);
     AEffect* e = plugin.effect;
 
-    std::atomic<bool> stop{false};
-    std::atomic<bool> allOutputFinite{true};
+    std::atomic<bool> stop { false };
+    std::atomic<bool> allOutputFinite { true };
 
     std::thread audio ([&] {
         std::vector<float> outLeft (256), outRight (256);
-        float* outputs[] = {outLeft.data(), outRight.data()};
+        float* outputs[] = { outLeft.data(), outRight.data() };
 
-        for (int block = 0; !stop; ++block)
+        for (int block = 0; ! stop; ++block)
         {
             StereoSignal input (256, block * 256);
             e->processReplacing (e, input.pointers(), outputs, 256);
-            if (!allFinite (outLeft) || !allFinite (outRight))
+            if (! allFinite (outLeft) || ! allFinite (outRight))
                 allOutputFinite = false;
         }
     });
@@ -564,7 +564,7 @@ TEST (QuillonVstPluginLibrary, UnloadsAndLoadsAgain)
 
         StereoSignal input (128);
         std::vector<float> outLeft (128), outRight (128);
-        float* outputs[] = {outLeft.data(), outRight.data()};
+        float* outputs[] = { outLeft.data(), outRight.data() };
         plugin.process (input.pointers(), outputs, 128);
         EXPECT_TRUE (allFinite (outLeft));
         EXPECT_EQ (plugin.close(), 1);

@@ -99,21 +99,21 @@ const float inf = std::numeric_limits<float>::infinity();
 TEST (TextConversion, Float2StringWritesEightTruncatedCharacters)
 {
     const TextRow rows[] = {
-        {Conversion::float2string, 0.5, 16, 44100, "0.500000"},
-        {Conversion::float2string, 123.456, 16, 44100, "123.4560"},
-        {Conversion::float2string, -0.5, 16, 44100, "-0.50000"},
-        {Conversion::float2string, -1234.5, 16, 44100, "-1234.50"},
-        {Conversion::float2string, 0.7, 16, 44100, "0.699999"},        // 0.7f lies just below 0.7
-        {Conversion::float2string, 0.99999994, 16, 44100, "0.999999"}, // truncated, never rounded up
-        {Conversion::float2string, -0.0, 16, 44100, "0.000000"},
-        {Conversion::float2string, 0.0, 16, 44100, "0.000000"},
-        {Conversion::float2string, 1234567.5, 16, 44100, "1234567."},
-        {Conversion::float2string, 100000000.0, 16, 44100, "Huge!"},
-        {Conversion::float2string, -10000000.0, 16, 44100, "Huge!"},
-        {Conversion::float2string, 0.5, 4, 44100, "0.50"},
-        {Conversion::float2string, -1234.5, 0, 44100, ""},
-        {Conversion::float2string, 0.5, 1, 44100, "0"},
-        {Conversion::float2string, 7.0, 2, 44100, "7."},
+        { Conversion::float2string, 0.5, 16, 44100, "0.500000" },
+        { Conversion::float2string, 123.456, 16, 44100, "123.4560" },
+        { Conversion::float2string, -0.5, 16, 44100, "-0.50000" },
+        { Conversion::float2string, -1234.5, 16, 44100, "-1234.50" },
+        { Conversion::float2string, 0.7, 16, 44100, "0.699999" },        // 0.7f lies just below 0.7
+        { Conversion::float2string, 0.99999994, 16, 44100, "0.999999" }, // truncated, never rounded up
+        { Conversion::float2string, -0.0, 16, 44100, "0.000000" },
+        { Conversion::float2string, 0.0, 16, 44100, "0.000000" },
+        { Conversion::float2string, 1234567.5, 16, 44100, "1234567." },
+        { Conversion::float2string, 100000000.0, 16, 44100, "Huge!" },
+        { Conversion::float2string, -10000000.0, 16, 44100, "Huge!" },
+        { Conversion::float2string, 0.5, 4, 44100, "0.50" },
+        { Conversion::float2string, -1234.5, 0, 44100, "" },
+        { Conversion::float2string, 0.5, 1, 44100, "0" },
+        { Conversion::float2string, 7.0, 2, 44100, "7." },
     };
 
     for (const auto& row : rows)
@@ -123,17 +123,17 @@ TEST (TextConversion, Float2StringWritesEightTruncatedCharacters)
 TEST (TextConversion, Float2StringKeepsEveryIntegerDigitAndNamesNonNumbers)
 {
     const TextRow rows[] = {
-        {Conversion::float2string, 12345678.0, 16, 44100, "12345678."},
-        {Conversion::float2string, 99999992.0, 16, 44100, "99999992."}, // largest float below the bound
-        {Conversion::float2string, -1234567.0, 16, 44100, "-1234567."},
-        {Conversion::float2string, -9999999.0, 16, 44100, "-9999999."},
-        {Conversion::float2string, 12345678.0, 5, 44100, "12345"},
-        {Conversion::float2string, nan, 16, 44100, "NaN"},
-        {Conversion::float2string, -nan, 16, 44100, "NaN"},
-        {Conversion::float2string, inf, 16, 44100, "Huge!"},
-        {Conversion::float2string, -inf, 16, 44100, "Huge!"},
-        {Conversion::float2string, std::numeric_limits<float>::max(), 16, 44100, "Huge!"},
-        {Conversion::float2string, std::numeric_limits<float>::denorm_min(), 16, 44100, "0.000000"},
+        { Conversion::float2string, 12345678.0, 16, 44100, "12345678." },
+        { Conversion::float2string, 99999992.0, 16, 44100, "99999992." }, // largest float below the bound
+        { Conversion::float2string, -1234567.0, 16, 44100, "-1234567." },
+        { Conversion::float2string, -9999999.0, 16, 44100, "-9999999." },
+        { Conversion::float2string, 12345678.0, 5, 44100, "12345" },
+        { Conversion::float2string, nan, 16, 44100, "NaN" },
+        { Conversion::float2string, -nan, 16, 44100, "NaN" },
+        { Conversion::float2string, inf, 16, 44100, "Huge!" },
+        { Conversion::float2string, -inf, 16, 44100, "Huge!" },
+        { Conversion::float2string, std::numeric_limits<float>::max(), 16, 44100, "Huge!" },
+        { Conversion::float2string, std::numeric_limits<float>::denorm_min(), 16, 44100, "0.000000" },
     };
 
     for (const auto& row : rows)
@@ -143,22 +143,22 @@ TEST (TextConversion, Float2StringKeepsEveryIntegerDigitAndNamesNonNumbers)
 TEST (TextConversion, Int2StringWritesEveryDigit)
 {
     const TextRow rows[] = {
-        {Conversion::int2string, 7, 16, 44100, "7"},
-        {Conversion::int2string, 1234, 16, 44100, "1234"},
-        {Conversion::int2string, -56, 16, 44100, "-56"},
-        {Conversion::int2string, 99999999, 16, 44100, "99999999"},
-        {Conversion::int2string, 100000000, 16, 44100, "Huge!"},
-        {Conversion::int2string, -123456789, 16, 44100, "-123456789"},
-        {Conversion::int2string, 0, 16, 44100, "0"},
-        {Conversion::int2string, 10, 16, 44100, "10"},
-        {Conversion::int2string, 1000000, 16, 44100, "1000000"},
-        {Conversion::int2string, -999999999, 16, 44100, "-999999999"},
-        {Conversion::int2string, -1000000000, 16, 44100, "Huge!"},
-        {Conversion::int2string, std::numeric_limits<VstInt32>::min(), 16, 44100, "Huge!"},
-        {Conversion::int2string, std::numeric_limits<VstInt32>::max(), 16, 44100, "Huge!"},
-        {Conversion::int2string, 1234, 2, 44100, "12"},
-        {Conversion::int2string, -56, 1, 44100, "-"},
-        {Conversion::int2string, 100000000, 3, 44100, "Hug"},
+        { Conversion::int2string, 7, 16, 44100, "7" },
+        { Conversion::int2string, 1234, 16, 44100, "1234" },
+        { Conversion::int2string, -56, 16, 44100, "-56" },
+        { Conversion::int2string, 99999999, 16, 44100, "99999999" },
+        { Conversion::int2string, 100000000, 16, 44100, "Huge!" },
+        { Conversion::int2string, -123456789, 16, 44100, "-123456789" },
+        { Conversion::int2string, 0, 16, 44100, "0" },
+        { Conversion::int2string, 10, 16, 44100, "10" },
+        { Conversion::int2string, 1000000, 16, 44100, "1000000" },
+        { Conversion::int2string, -999999999, 16, 44100, "-999999999" },
+        { Conversion::int2string, -1000000000, 16, 44100, "Huge!" },
+        { Conversion::int2string, std::numeric_limits<VstInt32>::min(), 16, 44100, "Huge!" },
+        { Conversion::int2string, std::numeric_limits<VstInt32>::max(), 16, 44100, "Huge!" },
+        { Conversion::int2string, 1234, 2, 44100, "12" },
+        { Conversion::int2string, -56, 1, 44100, "-" },
+        { Conversion::int2string, 100000000, 3, 44100, "Hug" },
     };
 
     for (const auto& row : rows)
@@ -168,19 +168,19 @@ TEST (TextConversion, Int2StringWritesEveryDigit)
 TEST (TextConversion, UnitConversionsGoThroughFloat2String)
 {
     const TextRow rows[] = {
-        {Conversion::dB2string, 0.0, 16, 44100, "-oo"},
-        {Conversion::dB2string, -1.0, 16, 44100, "-oo"},
-        {Conversion::dB2string, 1.0, 16, 44100, "0.000000"},
-        {Conversion::dB2string, 10.0, 16, 44100, "20.00000"},
-        {Conversion::dB2string, 0.5, 16, 44100, "-6.02059"}, // 20 log10(0.5) = -6.0206
-        {Conversion::dB2string, 0.0, 2, 44100, "-o"},
-        {Conversion::Hz2string, 0.0, 16, 44100, "0.000000"},
-        {Conversion::Hz2string, 100.0, 16, 44100, "441.0000"},
-        {Conversion::Hz2string, 480.0, 16, 48000, "100.0000"},
-        {Conversion::ms2string, 44100.0, 16, 44100, "1000.000"},
-        {Conversion::ms2string, 24.0, 16, 48000, "0.500000"},
-        {Conversion::ms2string, 100.0, 16, 0, "Huge!"}, // a rate of 0 gives infinity
-        {Conversion::ms2string, 0.0, 16, 0, "NaN"},     // and 0 / 0 is not a number
+        { Conversion::dB2string, 0.0, 16, 44100, "-oo" },
+        { Conversion::dB2string, -1.0, 16, 44100, "-oo" },
+        { Conversion::dB2string, 1.0, 16, 44100, "0.000000" },
+        { Conversion::dB2string, 10.0, 16, 44100, "20.00000" },
+        { Conversion::dB2string, 0.5, 16, 44100, "-6.02059" }, // 20 log10(0.5) = -6.0206
+        { Conversion::dB2string, 0.0, 2, 44100, "-o" },
+        { Conversion::Hz2string, 0.0, 16, 44100, "0.000000" },
+        { Conversion::Hz2string, 100.0, 16, 44100, "441.0000" },
+        { Conversion::Hz2string, 480.0, 16, 48000, "100.0000" },
+        { Conversion::ms2string, 44100.0, 16, 44100, "1000.000" },
+        { Conversion::ms2string, 24.0, 16, 48000, "0.500000" },
+        { Conversion::ms2string, 100.0, 16, 0, "Huge!" }, // a rate of 0 gives infinity
+        { Conversion::ms2string, 0.0, 16, 0, "NaN" },     // and 0 / 0 is not a number
     };
 
     for (const auto& row : rows)
@@ -191,12 +191,12 @@ TEST (TextConversion, NegativeMaxLenOrNullTextWritesNothing)
 {
     PlainEffect effect;
 
-    for (auto conversion : {Conversion::float2string, Conversion::int2string, Conversion::dB2string, Conversion::Hz2string, Conversion::ms2string})
+    for (auto conversion : { Conversion::float2string, Conversion::int2string, Conversion::dB2string, Conversion::Hz2string, Conversion::ms2string })
     {
         unsigned char buffer[bufferSize];
         std::memset (buffer, guardByte, sizeof (buffer));
 
-        for (double input : {0.0, -1.0, 12.5, 1e9})
+        for (double input : { 0.0, -1.0, 12.5, 1e9 })
         {
             convert (effect, conversion, input, reinterpret_cast<char*> (buffer + frontGuard), -1);
             convert (effect, conversion, input, nullptr, 16);

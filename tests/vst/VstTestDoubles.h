@@ -31,7 +31,7 @@ public:
 
     static VstIntPtr callback (AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
     {
-        current->requests.push_back ({effect, opcode, index, value, ptr, opt});
+        current->requests.push_back ({ effect, opcode, index, value, ptr, opt });
 
         if (current->onRequest)
             current->onRequest (current->requests.back());

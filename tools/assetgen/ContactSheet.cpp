@@ -44,9 +44,12 @@ juce::Image ContactSheet::composeEditor (const std::vector<GeneratedAsset>& asse
     const auto knobFrame = juce::roundToInt (proportion * 64.0f);
 
     const std::pair<const char*, juce::Rectangle<int>> knobs[] = {
-        { "frequencyKnobStrip", PanelLayout::frequencySlider }, { "depthKnobStrip", PanelLayout::depthSlider },
-        { "stereoKnobStrip", PanelLayout::stereoSlider }, { "attackKnobStrip", PanelLayout::attackSlider },
-        { "releaseKnobStrip", PanelLayout::releaseSlider }, { "outputKnobStrip", PanelLayout::outputSlider },
+        { "frequencyKnobStrip", PanelLayout::frequencySlider },
+        { "depthKnobStrip", PanelLayout::depthSlider },
+        { "stereoKnobStrip", PanelLayout::stereoSlider },
+        { "attackKnobStrip", PanelLayout::attackSlider },
+        { "releaseKnobStrip", PanelLayout::releaseSlider },
+        { "outputKnobStrip", PanelLayout::outputSlider },
     };
     for (const auto& [name, bounds] : knobs)
         placeFrame (g, find (assets, name), bounds.getPosition(), knobFrame);

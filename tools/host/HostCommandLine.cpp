@@ -15,8 +15,8 @@ struct Options
     juce::File binary;
     juce::String pluginName;
     juce::String label;
-    juce::StringPairArray valuesToSet;   // name -> normalised value
-    juce::StringPairArray textsToSet;    // name -> display text
+    juce::StringPairArray valuesToSet; // name -> normalised value
+    juce::StringPairArray textsToSet;  // name -> display text
     double sampleRate = 48000.0;
     int blockSize = 512;
     double seconds = 0.0;
@@ -316,7 +316,8 @@ int HostCommandLine::run (const juce::StringArray& args, std::ostream& out, std:
     Options options;
     if (const auto result = parseOptions (args, options); result.failed())
     {
-        err << "error: " << result.getErrorMessage() << "\n" << getUsage();
+        err << "error: " << result.getErrorMessage() << "\n"
+            << getUsage();
         return 2;
     }
 
@@ -330,6 +331,7 @@ int HostCommandLine::run (const juce::StringArray& args, std::ostream& out, std:
     if (options.command == "benchmark")
         return benchmark (loader, options, out, err);
 
-    err << "error: unknown command " << options.command << "\n" << getUsage();
+    err << "error: unknown command " << options.command << "\n"
+        << getUsage();
     return 2;
 }

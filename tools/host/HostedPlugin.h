@@ -17,8 +17,8 @@ public:
     {
         int index = 0;
         juce::String name;
-        float value = 0.0f;       /**< normalised, 0 to 1 */
-        juce::String text;        /**< the plug-in's own display text of the value */
+        float value = 0.0f; /**< normalised, 0 to 1 */
+        juce::String text;  /**< the plug-in's own display text of the value */
     };
 
     /** Takes ownership of a created instance (not null). */

@@ -42,7 +42,7 @@ juce::Result PluginLoader::findPlugins (const juce::File& binary, juce::OwnedArr
         return findLv2Plugins (binary, found);
 
     const juce::String formatName = binary.hasFileExtension (".vst3") ? "VST3"
-                                  : binary.hasFileExtension (".so")   ? "LADSPA"
+                                    : binary.hasFileExtension (".so") ? "LADSPA"
                                                                       : "";
     if (formatName.isEmpty())
         return juce::Result::fail ("Not a .vst3 bundle, an .lv2 bundle or a LADSPA .so: " + binary.getFullPathName());
@@ -118,7 +118,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::load (const juce::File&
         if (descriptions.size() != 1)
         {
             error = binary.getFullPathName() + " holds " + juce::String (descriptions.size())
-                  + " plug-ins; choose one by name: " + describeNames (descriptions);
+                    + " plug-ins; choose one by name: " + describeNames (descriptions);
             return {};
         }
         chosen = descriptions.getFirst();
@@ -132,7 +132,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::load (const juce::File&
         if (chosen == nullptr)
         {
             error = "No plug-in named \"" + pluginName + "\" in " + binary.getFullPathName()
-                  + "; it holds " + describeNames (descriptions);
+                    + "; it holds " + describeNames (descriptions);
             return {};
         }
     }

@@ -44,8 +44,8 @@ bool valuesSurvived (const Preset& written, const Preset& read)
 bool textsSurvived (const Preset& written, const Preset& read)
 {
     return written.getName() == read.getName() && written.getDescription() == read.getDescription()
-        && written.getTagsAsString() == read.getTagsAsString() && written.getNumTags() == read.getNumTags()
-        && written.getAuthor().isEqualTo (read.getAuthor());
+           && written.getTagsAsString() == read.getTagsAsString() && written.getNumTags() == read.getNumTags()
+           && written.getAuthor().isEqualTo (read.getAuthor());
 }
 
 void checkRoundTrip (const PresetBank& bank, const juce::File& copy)
