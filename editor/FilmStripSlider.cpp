@@ -70,8 +70,8 @@ juce::String frequencyText (double value)
 
 FilmStripSlider::FilmStripSlider (const juce::String& name)
     : juce::Slider (name),
-      unlockRandomIcon (juce::ImageFileFormat::loadFrom (QuillonResources::unlockRandomIcon, (size_t) QuillonResources::unlockRandomIconSize)),
-      lockRandomIcon (juce::ImageFileFormat::loadFrom (QuillonResources::lockRandomIcon, (size_t) QuillonResources::lockRandomIconSize)),
+      unlockRandomIcon (juce::ImageCache::getFromMemory (QuillonResources::unlockRandomIcon, QuillonResources::unlockRandomIconSize)),
+      lockRandomIcon (juce::ImageCache::getFromMemory (QuillonResources::lockRandomIcon, QuillonResources::lockRandomIconSize)),
       randomLockMenu (lockRandomIcon, unlockRandomIcon)
 {
     resetMidiLearnMenu();
@@ -112,14 +112,14 @@ juce::String FilmStripSlider::getTextFromValue (double value)
     return parameter->getText ((float) value, 4);
 }
 
-int FilmStripSlider::frameIndexForValue() const
+int FilmStripSlider::frameIndexForValue (double value) const
 {
     const auto range = getMaximum() - getMinimum();
 
     if (! (range > 0.0))
         return 0;
 
-    const auto proportion = (getValue() - getMinimum()) / range;
+    const auto proportion = (value - getMinimum()) / range;
 
     if (! std::isfinite (proportion))
         return 0;
@@ -133,7 +133,7 @@ void FilmStripSlider::paint (juce::Graphics& g)
     if (! filmStrip.isValid() || frameWidth <= 0 || frameHeight <= 0)
         return;
 
-    const auto frame = frameIndexForValue();
+    const auto frame = frameIndexForValue (getValue());
     const auto sourceX = horizontal ? frame * frameWidth : 0;
     const auto sourceY = horizontal ? 0 : frame * frameHeight;
 

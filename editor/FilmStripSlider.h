@@ -35,6 +35,10 @@ public:
     int getFrameWidth() const noexcept { return frameWidth; }
     int getFrameHeight() const noexcept { return frameHeight; }
 
+    /** The frame drawn for a value: its proportion of the range times the frame count less one,
+        truncated, so the last frame shows only at the maximum. */
+    int frameIndexForValue (double value) const;
+
     /** The attached parameter's text for the value (at most 4 characters asked for); "0.0" without one. */
     juce::String getTextFromValue (double value) override;
 
@@ -69,7 +73,6 @@ protected:
     virtual void launchMenu (juce::PopupMenu menu, std::function<void (int)> onChosen);
 
 private:
-    int frameIndexForValue() const;
     void openMenuForPopupClick();
     void sendStatusPosition();
     void sendStatusValue();

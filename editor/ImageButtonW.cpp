@@ -4,8 +4,8 @@
 
 ImageButtonW::ImageButtonW()
     : juce::ImageButton (juce::String()),
-      unlockRandomIcon (juce::ImageFileFormat::loadFrom (QuillonResources::unlockRandomIcon, (size_t) QuillonResources::unlockRandomIconSize)),
-      lockRandomIcon (juce::ImageFileFormat::loadFrom (QuillonResources::lockRandomIcon, (size_t) QuillonResources::lockRandomIconSize)),
+      unlockRandomIcon (juce::ImageCache::getFromMemory (QuillonResources::unlockRandomIcon, QuillonResources::unlockRandomIconSize)),
+      lockRandomIcon (juce::ImageCache::getFromMemory (QuillonResources::lockRandomIcon, QuillonResources::lockRandomIconSize)),
       randomLockMenu (lockRandomIcon, unlockRandomIcon)
 {
 }

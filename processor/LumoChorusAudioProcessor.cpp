@@ -1,6 +1,7 @@
 #include "processor/LumoChorusAudioProcessor.h"
 
 #include "dsp/MidSideWidth.h"
+#include "editor/LumoChorusAudioProcessorEditor.h"
 #include "processor/SettingsXml.h"
 
 #include <cmath>
@@ -460,7 +461,7 @@ bool LumoChorusAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* LumoChorusAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new LumoChorusAudioProcessorEditor (this);
 }
 
 bool LumoChorusAudioProcessor::hasEditor() const

@@ -186,11 +186,10 @@ TEST_F (QuillonVstEditor, OpensAndClosesInsideTheHostWindow)
     EXPECT_EQ (rect->left, 0);
     const int width = rect->right - rect->left;
     const int height = rect->bottom - rect->top;
-    EXPECT_GT (width, 100);
-    EXPECT_GT (height, 100);
-    std::cout << "[ editor   ] " << width << " x " << height << std::endl;
+    EXPECT_EQ (width, 900);
+    EXPECT_EQ (height, 257);
 
-    for (int round = 0; round < 2; ++round)
+    for (int round = 0; round < 5; ++round)
     {
         SCOPED_TRACE (round);
         ASSERT_EQ (plugin.dispatch (effEditOpen, 0, 0, host.asParentPointer()), 1);

@@ -2,7 +2,7 @@
 
 #include "tools/assetgen/Drawing.h"
 #include "tools/assetgen/Palette.h"
-#include "tools/assetgen/PanelLayout.h"
+#include "editor/PanelLayout.h"
 
 namespace
 {

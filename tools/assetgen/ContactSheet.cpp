@@ -1,6 +1,6 @@
 #include "tools/assetgen/ContactSheet.h"
 
-#include "tools/assetgen/PanelLayout.h"
+#include "editor/PanelLayout.h"
 
 namespace
 {

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "editor/FilmStripSlider.h"
+#include "editor/ImageButtonW.h"
+#include "editor/myLookAndFeel.h"
+#include "processor/PresetLocations.h"
+
+#include <array>
+#include <functional>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <vector>
+
+class FloatParameter;
+class LumoChorusAudioProcessor;
+
+/** Quillon's editor: one background picture of 900 by 257 pixels with film-strip knobs, image
+    switches, two selector menus, the bypass switch, the preset header and the output meter laid
+    over it, each at the place editor/PanelLayout.h gives it (the same table the picture is drawn
+    around).
+
+    Controls to parameters: knobs and the voices switch send their values to the host while a
+    drag gesture is open; switches and selectors send theirs inside a gesture of their own, so
+    hosts record every change. Parameters to controls: updateFromParameters() sets every control
+    without notifications, after each change message of the processor.
+
+    While it exists the editor makes its look-and-feel the process-wide default; it puts back the
+    one it replaced when it goes, unless a later editor has replaced it meanwhile. Every control
+    has a component ID equal to its member name. Message thread only. */
+class LumoChorusAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       public juce::Slider::Listener,
+                                       public juce::ChangeListener,
+                                       public juce::Button::Listener,
+                                       public juce::Timer
+{
+public:
+    /** processorToEdit must not be null and must outlive the editor. */
+    explicit LumoChorusAudioProcessorEditor (LumoChorusAudioProcessor* processorToEdit);
+    ~LumoChorusAudioProcessorEditor() override;
+
+    static constexpr int timerIntervalMs = 130;
+
+    /** Sets the preset name and every control from the processor's parameters without notifying
+        anyone. Does nothing once the editor has started to go. */
+    void updateFromParameters();
+
+    /** The meter's value for the two output channels' levels in dB: -97 dB and below read 0,
+        2 dB and above 1, linearly between, whole decibels only (truncated toward zero). */
+    static float meterValueForLevels (float leftDb, float rightDb);
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void buttonClicked (juce::Button* button) override;
+    void timerCallback() override;
+
+protected:
+    /** Shows a menu below the button without blocking and later calls onChosen on the message
+        thread with the chosen item id, or 0 when it is dismissed. onChosen checks that the editor
+        still exists. Tests override this to answer the menus themselves. */
+    virtual void launchMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onChosen);
+
+private:
+    enum class ControlKind
+    {
+        background,
+        clickArea,        // a button that draws nothing
+        pushButton,
+        switchOnRelease,  // toggles when the mouse button goes up
+        presetList,
+        knob,
+        voicesSwitch,
+        switchOnPress,    // toggles when the mouse button goes down
+        selector,
+        meter
+    };
+
+    /** One component of the editor: where it goes, what it shows and which parameter it drives.
+        The table lists them bottom to top. */
+    struct Control
+    {
+        ControlKind kind;
+        juce::Component* component;
+        const char* componentId;
+        juce::Rectangle<int> bounds;
+        const char* image;       // strip, or a button's normal and over image (resource name)
+        const char* downImage;   // a toggle's on image
+        int numFrames;
+        int parameterIndex;      // -1 for none
+    };
+
+    std::vector<Control> makeControlTable();
+    void addControl (const Control& control);
+    void setUpSlider (FilmStripSlider& slider, const Control& control);
+    void setUpButton (ImageButtonW& button, const Control& control);
+    void setUpPresetList();
+    void fillMenus();
+
+    const Control* findControl (const juce::Component* component) const;
+    FloatParameter* parameterAt (int parameterIndex) const;
+    FloatParameter* parameterOf (const juce::Slider* slider) const;
+
+    void writeInsideGesture (FloatParameter& parameter, float newValue);
+    void chooseWaveform();
+    void chooseEnvelopeDestination();
+    void setWaveformFace (int waveformIndex);
+    void setDestinationFace (bool showsDepth);
+    void updateMeter();
+
+    static bool toggleShowsOn (int parameterIndex, float value);
+    static float valueForToggle (int parameterIndex, bool isOn);
+
+    //==============================================================================
+    // The default look-and-feel before this editor replaced it; taken before any member exists.
+    juce::WeakReference<juce::LookAndFeel> previousDefaultLookAndFeel;
+
+    PresetLocations locations;
+
+    // Declared before every component and menu that uses it, so that it outlives them.
+    myLookAndFeel controlsLookAndFeel;
+
+    juce::ComboBox presetComboBox;
+    juce::PopupMenu mainMenu;
+    ImageButtonW menuButton, previousPresetButton, nextPresetButton, savePresetButton, deletePresetButton,
+        spareHeaderButton, bypassButton;
+    juce::ImageComponent backgroundComponent;
+
+    FilmStripSlider frequencySlider { {} }, depthSlider { {} }, voicesSlider { {} }, stereoSlider { {} },
+        attackSlider { {} }, releaseSlider { {} }, outputSlider { {} };
+    ImageButtonW waveformButton, interpolationButton, tailButton, envelopeSwitchButton, envelopeDestinationButton;
+    juce::PopupMenu waveformMenu;
+    FilmStripSlider outputMeter { {} };
+    juce::PopupMenu destinationMenu;
+
+    // Selector faces, in the order of the waveform codes (sine, triangle, square, saw).
+    std::array<juce::Image, 4> waveformImages;
+    juce::Image destinationFrequencyImage, destinationDepthImage;
+
+    std::vector<Control> controls;
+    LumoChorusAudioProcessor* chorusProcessor = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumoChorusAudioProcessorEditor)
+};

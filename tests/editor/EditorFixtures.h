@@ -1,0 +1,85 @@
+#pragma once
+
+#include "editor/LumoChorusAudioProcessorEditor.h"
+#include "processor/LumoChorusAudioProcessor.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The plug-in's editor as the tests drive it: on a processor of its own, with its selector menus
+    answered by the test, and a record of what the host hears. */
+namespace EditorFixtures
+{
+/** An editor whose menus wait for the test's answer instead of the user's. */
+class AnsweredEditor : public LumoChorusAudioProcessorEditor
+{
+public:
+    using LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor;
+
+    struct Launched
+    {
+        juce::PopupMenu menu;
+        juce::Component* target;
+        std::function<void (int)> onChosen;
+    };
+
+    std::vector<Launched> launchedMenus;
+
+    /** Answers the menu launched last. */
+    void choose (int itemId) { launchedMenus.back().onChosen (itemId); }
+
+protected:
+    void launchMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onChosen) override
+    {
+        launchedMenus.push_back ({ std::move (menu), &target, std::move (onChosen) });
+    }
+};
+
+/** One event a host's parameter listener saw, in the order it came. */
+struct HostEvent
+{
+    enum Kind
+    {
+        gestureBegin,
+        value,
+        gestureEnd
+    };
+
+    Kind kind;
+    int parameterIndex;
+    float newValue = 0.0f;
+
+    bool operator== (const HostEvent& other) const;
+};
+
+std::ostream& operator<< (std::ostream& stream, const HostEvent& event);
+
+/** Listens to every parameter of a processor as a host wrapper does. */
+class HostRecorder : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostRecorder (juce::AudioProcessor& processorToWatch);
+    ~HostRecorder() override;
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    std::vector<HostEvent> events;
+
+private:
+    juce::AudioProcessor& processor;
+};
+
+/** The component of the editor with this component ID; fails the test when there is none. */
+juce::Component& control (juce::Component& editor, const juce::String& componentId);
+
+template <typename ControlType>
+ControlType& controlAs (juce::Component& editor, const juce::String& componentId)
+{
+    return dynamic_cast<ControlType&> (control (editor, componentId));
+}
+
+/** Presses on the component, drags it by the given offset and releases, through its mouse callbacks. */
+void drag (juce::Component& target, juce::Point<float> offset);
+} // namespace EditorFixtures

@@ -1,0 +1,53 @@
+#include "editor/LumoChorusAudioProcessorEditor.h"
+#include "processor/LumoChorusAudioProcessor.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+
+namespace
+{
+class PluginEditorOnScreen : public OnScreen
+{
+protected:
+    /** Shows the editor as a window of its own, as a host shows it in its frame. */
+    void show()
+    {
+        editor = std::make_unique<LumoChorusAudioProcessorEditor> (&processor);
+        editor->setTopLeftPosition (0, 0); // the private display is 640 by 480
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        // Until the window is mapped, the pointer cannot enter it.
+        keepDispatchingFor (200);
+    }
+
+    juce::Component& find (const juce::String& componentId) { return *editor->findChildWithID (componentId); }
+
+    LumoChorusAudioProcessor processor;
+    std::unique_ptr<LumoChorusAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (PluginEditorOnScreen, ClosingTheEditorWithASelectorMenuOpenClosesTheMenu)
+{
+    for (const auto* selector : { "envelopeDestinationButton", "waveformButton" })
+    {
+        SCOPED_TRACE (selector);
+        show();
+        pointAt (find (selector));
+        realClick (find (selector), XTestDriver::Button::left, {}, false);
+        ASSERT_NE (waitForMenuWindow (*editor), nullptr) << "no menu appeared";
+
+        editor.reset();
+        EXPECT_TRUE (dispatchUntil ([] { return juce::Desktop::getInstance().getNumComponents() == 0; }))
+            << "the menu stayed open without its editor";
+
+        // The menu's answer, if it comes late, must find nothing to change.
+        keepDispatchingFor (50);
+        EXPECT_EQ (processor.chorusWaveform->getValue(), 0.0f);
+        EXPECT_EQ (processor.envelopeDestination->getValue(), 0.0f);
+    }
+}
