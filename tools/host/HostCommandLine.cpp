@@ -1,6 +1,8 @@
 #include "tools/host/HostCommandLine.h"
 
+#include "tools/host/EditorScreenshot.h"
 #include "tools/host/HostedPlugin.h"
+#include "tools/host/HostedVst2Plugin.h"
 #include "tools/host/PluginLoader.h"
 
 #include <cstring>
@@ -15,11 +17,13 @@ struct Options
     juce::File binary;
     juce::String pluginName;
     juce::String label;
+    juce::File outputFile;
     juce::StringPairArray valuesToSet; // name -> normalised value
     juce::StringPairArray textsToSet;  // name -> display text
     double sampleRate = 48000.0;
     int blockSize = 512;
     double seconds = 0.0;
+    bool useOwnDisplay = false;
 };
 
 /** Splits "Name=value" at the last '=' (parameter names may hold spaces but no '='). */
@@ -43,6 +47,12 @@ juce::Result parseOptions (const juce::StringArray& args, Options& options)
     for (int i = 2; i < args.size(); ++i)
     {
         const auto& option = args[i];
+        if (option == "--own-display")
+        {
+            options.useOwnDisplay = true;
+            continue;
+        }
+
         if (i + 1 >= args.size())
             return juce::Result::fail ("missing value after " + option);
 
@@ -51,6 +61,8 @@ juce::Result parseOptions (const juce::StringArray& args, Options& options)
             options.pluginName = value;
         else if (option == "--label")
             options.label = value;
+        else if (option == "--out")
+            options.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (option == "--set" && addAssignment (options.valuesToSet, value))
             continue;
         else if (option == "--set-text" && addAssignment (options.textsToSet, value))
@@ -66,6 +78,25 @@ juce::Result parseOptions (const juce::StringArray& args, Options& options)
     }
 
     return juce::Result::ok();
+}
+
+/** Sets the --set values on a plug-in of either kind; false (with an error) on the first value
+    that is not a normalised number or names no parameter. */
+template <typename Plugin>
+bool setValues (Plugin& plugin, const Options& options, std::ostream& err)
+{
+    for (const auto& name : options.valuesToSet.getAllKeys())
+    {
+        const auto value = options.valuesToSet[name];
+        const bool isNormalised = value.isNotEmpty() && value.containsOnly ("0123456789.") && value.getDoubleValue() <= 1.0;
+        if (! isNormalised || ! plugin.setParameterValue (name, value.getFloatValue()))
+        {
+            err << "error: cannot set parameter \"" << name << "\" to " << value << "\n";
+            return false;
+        }
+    }
+
+    return true;
 }
 
 /** Creates and prepares the plug-in, then applies the requested settings. They come after
@@ -84,16 +115,8 @@ std::unique_ptr<HostedPlugin> createConfigured (PluginLoader& loader, const Opti
 
     auto plugin = std::make_unique<HostedPlugin> (std::move (instance));
     plugin->prepare (options.sampleRate, options.blockSize);
-    for (const auto& name : options.valuesToSet.getAllKeys())
-    {
-        const auto value = options.valuesToSet[name];
-        const bool isNormalised = value.isNotEmpty() && value.containsOnly ("0123456789.") && value.getDoubleValue() <= 1.0;
-        if (! isNormalised || ! plugin->setParameterValue (name, value.getFloatValue()))
-        {
-            err << "error: cannot set parameter \"" << name << "\" to " << value << "\n";
-            return {};
-        }
-    }
+    if (! setValues (*plugin, options, err))
+        return {};
 
     for (const auto& name : options.textsToSet.getAllKeys())
     {
@@ -285,12 +308,75 @@ int benchmark (PluginLoader& loader, const Options& options, std::ostream& out, 
     printBenchmarkLine (options, *plugins.front(), plugins.size(), cpuSeconds / seconds, seconds / wallSeconds, peak, out);
     return 0;
 }
+/** The editor after a second of noise (so that its meter shows a level), as a PNG file. */
+int screenshot (PluginLoader& loader, const Options& options, std::ostream& out, std::ostream& err)
+{
+    if (options.outputFile == juce::File())
+    {
+        err << "error: screenshot needs --out FILE\n";
+        return 2;
+    }
+
+    if (! EditorScreenshot::connectToDisplay (options.useOwnDisplay))
+    {
+        err << "error: no X display (DISPLAY is " << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "unset") << ")\n";
+        return 1;
+    }
+
+    const auto noise = makeNoise (2, juce::roundToInt (options.sampleRate), 0.5f);
+    juce::String error;
+    juce::Image image;
+
+    if (HostedVst2Plugin::isVst2Library (options.binary))
+    {
+        auto plugin = HostedVst2Plugin::load (options.binary, options.sampleRate, options.blockSize, error);
+        if (plugin == nullptr || ! options.textsToSet.getAllKeys().isEmpty())
+        {
+            err << "error: " << (plugin == nullptr ? error : "--set-text is not available for VST 2.4 effects") << "\n";
+            return 1;
+        }
+        if (! setValues (*plugin, options, err))
+            return 1;
+
+        plugin->render (noise);
+        image = EditorScreenshot::capture (*plugin, error);
+    }
+    else
+    {
+        auto plugin = createConfigured (loader, options, err);
+        if (plugin == nullptr)
+            return 1;
+
+        plugin->render (noise);
+        image = EditorScreenshot::capture (plugin->getInstance(), error);
+    }
+
+    if (! image.isValid())
+    {
+        err << "error: " << error << "\n";
+        return 1;
+    }
+
+    options.outputFile.getParentDirectory().createDirectory();
+    options.outputFile.deleteFile();
+    juce::FileOutputStream stream (options.outputFile);
+    juce::PNGImageFormat png;
+    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+    {
+        err << "error: cannot write " << options.outputFile.getFullPathName() << "\n";
+        return 1;
+    }
+
+    out << "editor " << image.getWidth() << " x " << image.getHeight() << " written to " << options.outputFile.getFullPathName() << "\n";
+    return 0;
+}
 } // namespace
 
 juce::String HostCommandLine::getUsage()
 {
     return "usage: quillon-host <command> <binary> [options]\n"
-           "  binary: a .vst3 bundle, an .lv2 bundle folder or a LADSPA .so library\n"
+           "  binary: a .vst3 bundle, an .lv2 bundle folder or a LADSPA .so library; screenshot also takes\n"
+           "          a VST 2.4 .so library\n"
            "commands:\n"
            "  params      list the parameters with their values and display texts\n"
            "  render      render --seconds (default 1) of white noise; report peak, rms and non-finite samples\n"
@@ -298,11 +384,14 @@ juce::String HostCommandLine::getUsage()
            "              the host sees bit for bit\n"
            "  benchmark   render --seconds (default 60) of stereo white noise; print the CPU seconds per\n"
            "              second of audio, the real-time factor (audio seconds per wall-clock second) and the peak\n"
+           "  screenshot  render a second of noise, open the plug-in's own editor on the X display (a VST 2.4\n"
+           "              editor inside a plain X11 window), and write what the screen shows of it to --out as PNG\n"
            "options:\n"
            "  --plugin NAME          which plug-in of a binary that holds several (name or URI)\n"
            "  --set NAME=VALUE       set a parameter to a normalised value (0 to 1) once the plug-in is prepared\n"
            "  --set-text NAME=TEXT   set a parameter from a display text, parsed by the plug-in\n"
-           "  --rate HZ (48000)  --block SAMPLES (512)  --seconds S  --label TEXT (benchmark)\n";
+           "  --rate HZ (48000)  --block SAMPLES (512)  --seconds S  --label TEXT (benchmark)  --out FILE (screenshot)\n"
+           "  --own-display          (screenshot) on an X server (Xvfb) of its own instead of $DISPLAY\n";
 }
 
 int HostCommandLine::run (const juce::StringArray& args, std::ostream& out, std::ostream& err)
@@ -330,6 +419,8 @@ int HostCommandLine::run (const juce::StringArray& args, std::ostream& out, std:
         return roundTripState (loader, options, out, err);
     if (options.command == "benchmark")
         return benchmark (loader, options, out, err);
+    if (options.command == "screenshot")
+        return screenshot (loader, options, out, err);
 
     err << "error: unknown command " << options.command << "\n"
         << getUsage();

@@ -9,6 +9,7 @@
       render <binary>             renders a test signal and reports level and finiteness per channel
       state <binary>              round-trips the state into a fresh instance and compares every value
       benchmark <binary>          renders white noise and reports CPU time per second of audio
+      screenshot <binary>         writes a picture of the plug-in's own editor as the X display shows it
     Call it on the message thread; it creates and destroys plug-ins as it goes. */
 class HostCommandLine
 {
