@@ -50,18 +50,19 @@ void setFace (juce::ImageButton& button, const juce::Image& normal, const juce::
     button.setImages (true, true, true, normal, opacity, noOverlay, normal, opacity, noOverlay, down, opacity, noOverlay, 0.0f);
 }
 
-/** The waveform face for a value: -1 (leave the face) below 0, else 0 to 3 by the thresholds
-    0.1, 0.2 and 0.3, compared in double so that the menu's stored floats select their own face. */
+/** The waveform face for a value, in the order of waveformImages; -1 (leave the face) for a
+    value that names no waveform. */
 int waveformFaceForValue (float value)
 {
-    const auto v = (double) value;
-    return v >= 0.3 ? 3 : v >= 0.2 ? 2 : v >= 0.1 ? 1 : v >= 0.0 ? 0 : -1;
+    return FloatParameter::waveformCodeForValue (value) - 1;
 }
 
-/** The voices switch position for a value: -1 (leave it) below 0, else 0 to 3. */
+/** The voices switch position (two to five voices) for a value; -1 (leave it) for a value that
+    names no voice count. */
 int voicesStepForValue (float value)
 {
-    return value >= 0.75f ? 3 : value >= 0.5f ? 2 : value >= 0.25f ? 1 : value >= 0.0f ? 0 : -1;
+    const auto voices = FloatParameter::voiceCountForValue (value);
+    return voices >= 2 ? voices - 2 : -1;
 }
 } // namespace
 
@@ -345,7 +346,7 @@ void LumoChorusAudioProcessorEditor::updateFromParameters()
                 }
                 else
                 {
-                    setDestinationFace (! ((double) value < 0.1));
+                    setDestinationFace (! FloatParameter::isRateDestinationForValue (value));
                 }
                 break;
             case ControlKind::background:
@@ -360,12 +361,13 @@ void LumoChorusAudioProcessorEditor::updateFromParameters()
 
 bool LumoChorusAudioProcessorEditor::toggleShowsOn (int parameterIndex, float value)
 {
-    // On means: processing (bypass), linear interpolation, tail on, envelope modulation on.
+    // On means: processing (bypass), linear interpolation, tail on, envelope modulation on; by
+    // the same rules as the parameter's text and the sound.
     switch (parameterIndex)
     {
-        case dspBypassIndex:
-        case chorusInterpolationIndex: return value < 0.5f;
-        default: return value > 0.5f;
+        case dspBypassIndex: return ! FloatParameter::isBypassedForValue (value);
+        case chorusInterpolationIndex: return FloatParameter::isLinearInterpolationForValue (value);
+        default: return FloatParameter::isSwitchOnForValue (value);
     }
 }
 
@@ -506,6 +508,10 @@ void LumoChorusAudioProcessorEditor::launchMenu (juce::PopupMenu menu, juce::Com
 //==============================================================================
 void LumoChorusAudioProcessorEditor::timerCallback()
 {
+    // Changes made off the message thread send no change message; they are picked up here.
+    if (chorusProcessor != nullptr && chorusProcessor->takeChangeMadeOffMessageThread())
+        updateFromParameters();
+
     updateMeter();
 }
 

@@ -21,7 +21,8 @@ class LumoChorusAudioProcessor;
     Controls to parameters: knobs and the voices switch send their values to the host while a
     drag gesture is open; switches and selectors send theirs inside a gesture of their own, so
     hosts record every change. Parameters to controls: updateFromParameters() sets every control
-    without notifications, after each change message of the processor.
+    without notifications, after each change message of the processor and, for changes made off
+    the message thread (which send none), at the next tick of the 130 ms timer.
 
     While it exists the editor makes its look-and-feel the process-wide default; it puts back the
     one it replaced when it goes, unless a later editor has replaced it meanwhile. Every control

@@ -185,13 +185,13 @@ juce::String FloatParameter::getText (float v, int) const
             const auto voices = voiceCountForValue (v);
             return juce::String (voices < 2 ? 2 : voices);
         }
-        case chorusInterpolationIndex: return v < 0.5f ? "Linear" : "Cubic";
+        case chorusInterpolationIndex: return isLinearInterpolationForValue (v) ? "Linear" : "Cubic";
         case chorusTailIndex:
-        case envelopeSwitchIndex: return v < 0.5f ? "off" : "on";
-        case envelopeDestinationIndex: return (double) v < 0.1 ? "Frequency" : "Depth";
+        case envelopeSwitchIndex: return isSwitchOnForValue (v) ? "on" : "off";
+        case envelopeDestinationIndex: return isRateDestinationForValue (v) ? "Frequency" : "Depth";
         case envelopeAttackIndex: return juce::String (maxAttackMs * v) + "ms";
         case envelopeReleaseIndex: return juce::String (maxReleaseMs * v) + "ms";
-        case dspBypassIndex: return v > 0.5f ? "off" : "on";
+        case dspBypassIndex: return isBypassedForValue (v) ? "off" : "on";
         default: return {};
     }
 }

@@ -87,6 +87,19 @@ public:
     /** "Chorus Voices": 2 to 5. */
     static int voiceCountForValue (float value);
 
+    /** "Chorus Interpolation": linear below 0.5, cubic from 0.5 up. */
+    static bool isLinearInterpolationForValue (float value) noexcept { return value < 0.5f; }
+
+    /** "Chorus Tail" and "Envelope Switch": on above 0.5, off up to 0.5. */
+    static bool isSwitchOnForValue (float value) noexcept { return value > 0.5f; }
+
+    /** "Envelope Destination": the envelope moves the chorus rate below 0.1 and the depth from
+        0.1 up (compared in double, so that the stored float 0.1 means the depth). */
+    static bool isRateDestinationForValue (float value) noexcept { return (double) value < 0.1; }
+
+    /** "DSP Bypass": bypassed from 0.5 up. */
+    static bool isBypassedForValue (float value) noexcept { return value >= 0.5f; }
+
 private:
     const float defaultValue;
     std::atomic<float> value;

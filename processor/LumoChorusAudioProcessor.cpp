@@ -197,6 +197,11 @@ bool LumoChorusAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 //==============================================================================
 void LumoChorusAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // Some hosts flush parameters with empty blocks; they must not use up the start-up's silent
+    // and fade-in blocks.
+    if (buffer.getNumSamples() == 0)
+        return;
+
     juce::ScopedNoDenormals noDenormals;
 
     // Hosts already hold this (re-entrant) lock around the block; taking it here as well keeps the
@@ -290,23 +295,24 @@ void LumoChorusAudioProcessor::modulateOrRestore (juce::AudioBuffer<float>& buff
     using Chorus = TindralDSP::Chorus;
     const auto switchValue = envelopeSwitch->getValue();
 
-    if (switchValue > 0.5f && inputEnvelope != nullptr && chorus != nullptr)
+    const auto isModulating = FloatParameter::isSwitchOnForValue (switchValue);
+
+    if (isModulating && inputEnvelope != nullptr && chorus != nullptr)
     {
         inputEnvelope->process (buffer);
         const auto level = envelopeLevelScale * inputEnvelope->getMeanLevel();
         envelopeLevel = (envelopeLevel - level) * smoothingFactor + level;
 
-        // Compared in double: the float 0.2 lies just above the double 0.2 and selects the depth.
-        const auto destination = (double) envelopeDestination->getValue();
         if (buffer.getNumSamples() < 1)
             return;
 
-        if (destination < 0.1)
+        // Every destination value moves one of the two, as its text says.
+        if (FloatParameter::isRateDestinationForValue (envelopeDestination->getValue()))
             applyChorusSetting (Chorus::rateIndex, baseRate.load (std::memory_order_relaxed) * envelopeLevel);
-        else if (destination > 0.2 && destination < 0.4)
+        else
             applyChorusSetting (Chorus::gainIndex, chorusDepth->getValue() * envelopeLevel);
     }
-    else if (switchValue < 0.5f && reapplyPending.exchange (false, std::memory_order_relaxed))
+    else if (! isModulating && reapplyPending.exchange (false, std::memory_order_relaxed))
     {
         // Puts the unmodulated rate and tap gain back. Cleared first, so that a switch change
         // arriving meanwhile is not lost.
@@ -325,7 +331,7 @@ void LumoChorusAudioProcessor::applyWidth (juce::AudioBuffer<float>& buffer) noe
 
 void LumoChorusAudioProcessor::applyTail (juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (! (chorusTail->getValue() > 0.5f) || reverb == nullptr || feedbackDelay == nullptr)
+    if (! FloatParameter::isSwitchOnForValue (chorusTail->getValue()) || reverb == nullptr || feedbackDelay == nullptr)
         return;
 
     feedbackDelay->process (buffer, 2, 2);
@@ -336,7 +342,18 @@ void LumoChorusAudioProcessor::applyTail (juce::AudioBuffer<float>& buffer) noex
 void LumoChorusAudioProcessor::applyParameterChange (int parameterIndex, float newValue)
 {
     applyParameterEffect (parameterIndex, newValue);
-    sendChangeMessage();
+
+    // Posting a message takes the message queue's lock and may allocate, which a host's audio
+    // thread (where automation arrives) must never wait for; elsewhere the change is only marked.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendChangeMessage();
+    else
+        changedOffMessageThread.store (true, std::memory_order_release);
+}
+
+bool LumoChorusAudioProcessor::takeChangeMadeOffMessageThread() noexcept
+{
+    return changedOffMessageThread.exchange (false, std::memory_order_acquire);
 }
 
 // The only code that knows what each parameter index does to the processor.
@@ -351,7 +368,7 @@ void LumoChorusAudioProcessor::applyParameterEffect (int parameterIndex, float v
         case chorusWaveformIndex: setChorusSetting (Chorus::waveformIndex, (float) FloatParameter::waveformCodeForValue (v)); break;
         case chorusVoicesIndex: setChorusSetting (Chorus::voicesIndex, (float) FloatParameter::voiceCountForValue (v)); break;
         case chorusStereoIndex: setStereoWidth (v); break;
-        case chorusInterpolationIndex: setChorusSetting (Chorus::interpolationIndex, v < 0.5f ? 2.0f : 3.0f); break;
+        case chorusInterpolationIndex: setChorusSetting (Chorus::interpolationIndex, FloatParameter::isLinearInterpolationForValue (v) ? 2.0f : 3.0f); break;
         case chorusTailIndex: break; // read by every block
         case envelopeSwitchIndex:
             reapplyRateAndDepth();
@@ -361,7 +378,7 @@ void LumoChorusAudioProcessor::applyParameterEffect (int parameterIndex, float v
         case envelopeAttackIndex: setInputEnvelopeAttackMs (FloatParameter::maxAttackMs * v); break;
         case envelopeReleaseIndex: setInputEnvelopeReleaseMs (FloatParameter::maxReleaseMs * v); break;
         case outputIndex: setOutputMix (v); break;
-        case dspBypassIndex: bypassed.store (v >= 0.5f, std::memory_order_relaxed); break;
+        case dspBypassIndex: bypassed.store (FloatParameter::isBypassedForValue (v), std::memory_order_relaxed); break;
         default: jassertfalse; break;
     }
 }

@@ -25,7 +25,8 @@
       next block (or at the end of prepareToPlay), never from the changing thread itself.
     - The output follower that getOutputEnvelope() hands out lives as long as the processor, and its
       level may be read from any thread.
-    - Every parameter change sends this object's change message (asynchronously). */
+    - Every parameter change made on the message thread sends this object's change message
+      (asynchronously); changes made elsewhere are only marked (takeChangeMadeOffMessageThread()). */
 class LumoChorusAudioProcessor : public juce::AudioProcessor,
                                  public juce::ChangeBroadcaster,
                                  public juce::Timer
@@ -80,10 +81,16 @@ public:
     juce::Result saveSettingsFile (const juce::File& file);
 
     /** Applies what the parameter of that index (a ParameterIndex) now being newValue (0..1) means
-        for the processor, then sends the change message. Each FloatParameter calls this from its
-        setValue(). Any thread, also with the callback lock held: takes no lock and touches no DSP
-        object (the settings reach them at the next block). Other indices change nothing. */
+        for the processor, then, on the message thread, sends the change message; on any other
+        thread it only marks the change for takeChangeMadeOffMessageThread(). Each FloatParameter
+        calls this from its setValue(). Any thread, also with the callback lock held: takes no lock,
+        allocates nothing and touches no DSP object (the settings reach them at the next block).
+        Other indices change nothing. */
     void applyParameterChange (int parameterIndex, float newValue);
+
+    /** True once after any parameter changed off the message thread (a host's automation, most
+        often), which sent no change message; an editor polls this. Any thread. */
+    bool takeChangeMadeOffMessageThread() noexcept;
 
     /** True while "DSP Bypass" is 0.5 or above. Any thread. */
     bool isBypassed() const;
@@ -152,6 +159,7 @@ private:
 
     //==============================================================================
     std::atomic<bool> bypassed { false };
+    std::atomic<bool> changedOffMessageThread { false };
 
     std::unique_ptr<TindralDSP::EnvelopeFollower> inputEnvelope;
     TindralDSP::EnvelopeFollower outputEnvelope;

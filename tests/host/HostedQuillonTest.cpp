@@ -193,7 +193,7 @@ TEST_F (HostedQuillonVst3Test, ShowsThePluginsOwnDisplayTexts)
         { "Chorus Interpolation", 1.0f, "Cubic" },
         { "Envelope Attack", 0.5f, "250ms" },
         { "Envelope Destination", 0.3f, "Depth" },
-        { "DSP Bypass", 0.5f, "on" },
+        { "DSP Bypass", 0.5f, "off" },
         { "DSP Bypass", 1.0f, "off" },
     };
 

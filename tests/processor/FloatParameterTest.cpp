@@ -93,8 +93,8 @@ TEST (FloatParameter, DisplayTexts)
         { output, 0.25f, "25%" },
         { interpolation, 0.49f, "Linear" },
         { interpolation, 0.5f, "Cubic" },
-        { tail, 0.49f, "off" },
-        { tail, 0.5f, "on" },
+        { tail, 0.5f, "off" },
+        { tail, 0.51f, "on" },
         { envelopeSwitch, 0.0f, "off" },
         { envelopeSwitch, 1.0f, "on" },
         { destination, 0.0f, "Frequency" },
@@ -107,8 +107,8 @@ TEST (FloatParameter, DisplayTexts)
         { release, 0.5f, "500ms" },
         { release, 0.0f, "0ms" },
         { bypass, 0.0f, "on" },
-        { bypass, 0.5f, "on" },
-        { bypass, 0.51f, "off" },
+        { bypass, 0.49f, "on" },
+        { bypass, 0.5f, "off" },
         { bypass, 1.0f, "off" },
     };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <limits>
 
 namespace
@@ -82,6 +83,23 @@ TEST (LumoChorusAudioProcessor, FirstBlockIsSilentSecondFadesInThirdIsProcessed)
         process (*defaults, block = input);
         EXPECT_GT (maxDifference (block, input), 0.01f);
     }
+}
+
+TEST (LumoChorusAudioProcessor, EmptyBlocksLeaveTheStartupForTheFirstRealBlocks)
+{
+    // Some hosts flush parameter changes with empty process calls before any audio.
+    const auto input = AudioFixtures::makeNoise (2, 4 * blockSize, 0.5f, 21);
+    auto plain = makePrepared();
+    auto flushed = makePrepared();
+
+    juce::AudioBuffer<float> empty (2, 0);
+    for (int i = 0; i < 3; ++i)
+        process (*flushed, empty);
+    EXPECT_EQ (flushed->getOutputEnvelope(), nullptr) << "the meter must not start before real audio";
+
+    const auto output = render (*flushed, input);
+    EXPECT_EQ (output.getMagnitude (0, blockSize), 0.0f) << "the first real block is the silent one";
+    EXPECT_TRUE (identical (output, render (*plain, input)));
 }
 
 TEST (LumoChorusAudioProcessor, OutputEnvelopeAppearsAfterTheFirstBlockAndStays)
@@ -186,13 +204,13 @@ TEST (LumoChorusAudioProcessor, ClearsOutputsBeyondTheInputs)
 }
 
 //==============================================================================
-TEST (LumoChorusAudioProcessor, EnvelopeDestinationSelectsRateDepthOrNothing)
+TEST (LumoChorusAudioProcessor, EnvelopeDestinationSelectsTheRateBelowATenthAndTheDepthAbove)
 {
+    // As the parameter's text says: every value moves one of the two.
     enum Target
     {
         rate,
-        depth,
-        nothing
+        depth
     };
     struct Row
     {
@@ -202,13 +220,13 @@ TEST (LumoChorusAudioProcessor, EnvelopeDestinationSelectsRateDepthOrNothing)
     const Row rows[] = {
         { 0.0f, rate },
         { 0.05f, rate },
-        { 0.1f, nothing },
-        { 0.15f, nothing },
+        { 0.0999f, rate },
+        { 0.1f, depth },
+        { 0.15f, depth },
         { 0.2f, depth },
         { 0.3f, depth },
-        { 0.39f, depth },
-        { 0.4f, nothing },
-        { 1.0f, nothing },
+        { 0.4f, depth },
+        { 1.0f, depth },
     };
 
     for (const auto& row : rows)
@@ -225,6 +243,7 @@ TEST (LumoChorusAudioProcessor, EnvelopeDestinationSelectsRateDepthOrNothing)
         const auto unmodulatedGain = processor->chorusDepth->getValue();
         ASSERT_GT (level, 0.1f); // the follower follows whatever the destination
 
+        EXPECT_EQ (processor->envelopeDestination->getCurrentValueAsText(), row.target == rate ? "Frequency" : "Depth");
         const auto appliedRate = Access::chorusSetting (*processor, Chorus::rateIndex);
         const auto appliedGain = Access::chorusSetting (*processor, Chorus::gainIndex);
         EXPECT_FLOAT_EQ (appliedRate, row.target == rate ? unmodulatedRate * level : unmodulatedRate);
@@ -232,7 +251,7 @@ TEST (LumoChorusAudioProcessor, EnvelopeDestinationSelectsRateDepthOrNothing)
     }
 }
 
-TEST (LumoChorusAudioProcessor, SwitchAtExactlyHalfNeitherModulatesNorRestores)
+TEST (LumoChorusAudioProcessor, SwitchAtExactlyHalfIsOffAndRestoresRateAndDepth)
 {
     auto processor = makePrepared();
     runStartup (*processor);
@@ -242,14 +261,11 @@ TEST (LumoChorusAudioProcessor, SwitchAtExactlyHalfNeitherModulatesNorRestores)
     render (*processor, loud);
     ASSERT_NE (Access::chorusSetting (*processor, Chorus::gainIndex), processor->chorusDepth->getValue());
 
+    // "off", as its text says.
     processor->envelopeSwitch->setValue (0.5f);
     const auto levelBefore = Access::envelopeLevel (*processor);
     render (*processor, loud);
-    EXPECT_EQ (Access::envelopeLevel (*processor), levelBefore); // no modulation
-    EXPECT_TRUE (Access::isReapplyPending (*processor));         // no restore
-
-    processor->envelopeSwitch->setValue (0.0f);
-    render (*processor, loud);
+    EXPECT_EQ (Access::envelopeLevel (*processor), levelBefore);
     EXPECT_FALSE (Access::isReapplyPending (*processor));
     EXPECT_EQ (Access::chorusSetting (*processor, Chorus::gainIndex), processor->chorusDepth->getValue());
     EXPECT_EQ (Access::chorusSetting (*processor, Chorus::rateIndex), Access::baseRate (*processor));
@@ -257,6 +273,7 @@ TEST (LumoChorusAudioProcessor, SwitchAtExactlyHalfNeitherModulatesNorRestores)
 
 TEST (LumoChorusAudioProcessor, TailAtExactlyHalfIsOff)
 {
+    EXPECT_EQ (LumoChorusAudioProcessor().chorusTail->getText (0.5f, 8), "off");
     const auto input = AudioFixtures::makeImpulse (2, 16 * blockSize);
     auto renderWithTail = [&] (float tail) {
         auto processor = makePrepared();
@@ -411,6 +428,41 @@ TEST (LumoChorusAudioProcessor, ConstructionLoadsTheDefaultPresetWithoutCreating
     EXPECT_EQ (processor.currentPresetName, "01 Default");
     EXPECT_TRUE (processor.isBypassed());
     EXPECT_EQ (processor.chorusVoices->getValue(), 0.75f);
+}
+
+TEST (LumoChorusAudioProcessor, ChangesOffTheMessageThreadPostNoMessageAndAreMarkedOnce)
+{
+    struct Counter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
+        int messages = 0;
+    };
+
+    LumoChorusAudioProcessor processor;
+    Counter counter;
+    processor.addChangeListener (&counter);
+    processor.dispatchPendingMessages();
+    processor.takeChangeMadeOffMessageThread();
+    counter.messages = 0;
+
+    // As a host's audio thread automates.
+    std::thread audio ([&] {
+        processor.chorusDepth->setValueNotifyingHost (0.9f);
+        processor.dspBypass->setValueNotifyingHost (1.0f);
+    });
+    audio.join();
+    processor.dispatchPendingMessages();
+    EXPECT_EQ (counter.messages, 0);
+    EXPECT_TRUE (processor.takeChangeMadeOffMessageThread());
+    EXPECT_FALSE (processor.takeChangeMadeOffMessageThread());
+    EXPECT_TRUE (processor.isBypassed());
+
+    // The message thread's own changes still send the message.
+    processor.chorusDepth->setValueNotifyingHost (0.1f);
+    processor.dispatchPendingMessages();
+    EXPECT_EQ (counter.messages, 1);
+    EXPECT_FALSE (processor.takeChangeMadeOffMessageThread());
+    processor.removeChangeListener (&counter);
 }
 
 TEST (LumoChorusAudioProcessor, HostFacingProperties)

@@ -1,3 +1,4 @@
+#include "editor/LumoChorusAudioProcessorEditor.h"
 #include "tests/processor/ProcessorFixtures.h"
 #include "tests/realtime/AllocationCounter.h"
 #include "tests/support/AudioFixtures.h"
@@ -124,4 +125,37 @@ TEST (LumoChorusAudioProcessor, ProcessBlockAllocatesNothingOnceBlocksRun)
             }
         }
     }
+}
+
+TEST (LumoChorusAudioProcessor, AutomationOnTheAudioThreadAllocatesNothingWhileTheEditorIsOpen)
+{
+    auto processor = std::make_unique<LumoChorusAudioProcessor>();
+    ASSERT_TRUE (ProcessorFixtures::configure (*processor, 2, 2, 48000.0));
+    ProcessorFixtures::runStartup (*processor);
+    const auto editor = std::make_unique<LumoChorusAudioProcessorEditor> (processor.get());
+
+    const auto noise = AudioFixtures::makeNoise (2, ProcessorFixtures::blockSize * blocksPerRun, 0.7f, 11);
+    juce::AudioBuffer<float> block (2, ProcessorFixtures::blockSize);
+    juce::MidiBuffer midi;
+    const auto& parameters = processor->getParameters();
+    long allocations = 0;
+
+    // A host's audio thread: every parameter moves before every block, as automation does.
+    std::thread audio ([&] {
+        for (int b = 0; b < blocksPerRun; ++b)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                block.copyFrom (channel, 0, noise, channel, b * ProcessorFixtures::blockSize, ProcessorFixtures::blockSize);
+
+            const AllocationCounter::Scope scope;
+            for (int i = 0; i < parameters.size(); ++i)
+                parameters[i]->setValueNotifyingHost (i == dspBypassIndex ? 0.0f : (float) ((b + i) % 10) / 10.0f);
+            processor->processBlock (block, midi);
+            allocations += scope.count();
+        }
+    });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (processor->takeChangeMadeOffMessageThread()) << "the editor's timer must still learn of the changes";
 }
