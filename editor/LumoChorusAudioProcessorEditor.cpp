@@ -6,7 +6,6 @@
 #include "processor/LumoChorusAudioProcessor.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -14,6 +13,7 @@ constexpr int knobFrames = 65;
 constexpr int voicesFrames = 4;
 constexpr int meterFrames = 14;
 constexpr int noParameter = -1;
+constexpr int pictureCacheTimeoutMs = 60 * 60 * 1000;
 
 constexpr float meterFloorDb = -97.0f;
 constexpr float meterCeilingDb = 2.0f;
@@ -74,9 +74,10 @@ LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioP
 {
     jassert (processorToEdit != nullptr);
 
-    // Kept for the process's life: editors close and open again, and decoding the strips is
-    // the most expensive part of opening one.
-    juce::ImageCache::setCacheTimeout (std::numeric_limits<int>::max());
+    // Editors close and open again, and decoding the strips is the most expensive part of
+    // opening one: the cache keeps them for an hour after the last editor has gone. (Much longer
+    // would overflow the cache's millisecond arithmetic.)
+    juce::ImageCache::setCacheTimeout (pictureCacheTimeoutMs);
 
     chorusProcessor->addChangeListener (this);
     setSize (PanelLayout::editor.getWidth(), PanelLayout::editor.getHeight());
