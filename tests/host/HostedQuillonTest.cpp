@@ -2,14 +2,22 @@
 #include "tests/support/ParameterTable.h"
 #include "tools/host/HostedPlugin.h"
 #include "tools/host/PluginLoader.h"
+#include "tools/x11/X11Screen.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 // The built Quillon binaries, driven through JUCE's hosting exactly as a VST3 or LV2 host would
 // drive them: nothing of the plug-in's own code is linked in.
+
+// JUCE's own single step of the message loop (modal loops are off).
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -30,6 +38,22 @@ const auto& quillonParameters = ParameterTable::rows;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
+
+/** Runs the message loop until the condition holds or the time is up; whether it held. */
+bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        juce::Thread::sleep (5);
+    }
+    return true;
+}
 
 bool haveSameBits (float a, float b)
 {
@@ -286,3 +310,42 @@ TEST_F (HostedQuillonLv2Test, HostSeesTheRestoredValuesOnceThePluginRuns)
     expectHostShowsUnusualValues (*restored);
 }
 } // namespace
+
+TEST_P (HostedQuillonTest, ItsOwnEditorOpensAgainAndAgainAndBesideAnother)
+{
+    // Away from the top left, where other tests on the same display put their windows.
+    ASSERT_TRUE (X11Screen::connect()) << "no X display; run under xvfb-run";
+    const auto show = [] (juce::AudioProcessorEditor& editor, int x) {
+        editor.setTopLeftPosition (x, 560);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        return dispatchUntil ([&] { return editor.isShowing(); });
+    };
+
+    auto plugin = createPlugin();
+    auto other = createPlugin();
+    ASSERT_TRUE (plugin != nullptr && other != nullptr);
+    plugin->prepare (sampleRate, blockSize);
+
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->getInstance().createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (show (*editor, 0));
+        EXPECT_EQ (editor->getWidth(), 900);
+        EXPECT_EQ (editor->getHeight(), 257);
+        plugin->render (AudioFixtures::makeNoise (2, 4 * blockSize, 0.5f, round));
+        dispatchUntil ([] { return false; }, 150); // a tick of the editor's timer with audio behind it
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> first (plugin->getInstance().createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> second (other->getInstance().createEditorIfNeeded());
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+    EXPECT_TRUE (show (*first, 0));
+    EXPECT_TRUE (show (*second, 360));
+    first.reset();
+    EXPECT_TRUE (dispatchUntil ([&] { return second->isShowing(); }));
+    second.reset();
+    dispatchUntil ([] { return false; }, 100);
+}
