@@ -1,6 +1,7 @@
 #include "editor/LumoChorusAudioProcessorEditor.h"
 
 #include "QuillonResources.h"
+#include "editor/MakerWebSite.h"
 #include "editor/PanelLayout.h"
 #include "processor/FloatParameter.h"
 #include "processor/LumoChorusAudioProcessor.h"
@@ -88,6 +89,9 @@ LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioP
     destinationFrequencyImage = embeddedImage ("destinationFrequencyImage");
     destinationDepthImage = embeddedImage ("destinationDepthImage");
 
+    aboutWindow.setPluginName ("Quillon");
+    aboutWindow.getComponent()->setVersion (QUILLON_VERSION_STRING);
+
     controlsLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff14272d));
     controlsLookAndFeel.setColour (juce::PopupMenu::textColourId, menuTextColour);
     controlsLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff000000));
@@ -111,6 +115,11 @@ LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioP
 LumoChorusAudioProcessorEditor::~LumoChorusAudioProcessorEditor()
 {
     stopTimer();
+
+    // An open dialog is closed (hidden, no longer modal) before anything it may refer to goes.
+    for (auto* dialog : { static_cast<ModalDialogWindow*> (&savePresetWindow), static_cast<ModalDialogWindow*> (&aboutWindow) })
+        if (dialog->isVisible())
+            dialog->closeWindow();
 
     if (chorusProcessor != nullptr)
     {
@@ -262,7 +271,7 @@ void LumoChorusAudioProcessorEditor::setUpPresetList()
 
 void LumoChorusAudioProcessorEditor::fillMenus()
 {
-    mainMenu.addItem (makerSiteItemId, "www.lumotek.example");
+    mainMenu.addItem (makerSiteItemId, MakerWebSite::host);
     mainMenu.addSeparator();
     mainMenu.addItem (aboutItemId, "About");
     mainMenu.setLookAndFeel (&controlsLookAndFeel);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "editor/AboutWindow.h"
 #include "editor/FilmStripSlider.h"
 #include "editor/ImageButtonW.h"
+#include "editor/SetPresetNameWindow.h"
 #include "editor/myLookAndFeel.h"
 #include "processor/PresetLocations.h"
 
@@ -118,6 +120,11 @@ private:
     juce::WeakReference<juce::LookAndFeel> previousDefaultLookAndFeel;
 
     PresetLocations locations;
+
+    // Built hidden. Declared before the look-and-feel, so they go after it: by then the default
+    // look-and-feel is no longer this editor's.
+    AboutWindow aboutWindow;
+    SetPresetNameWindow savePresetWindow;
 
     // Declared before every component and menu that uses it, so that it outlives them.
     myLookAndFeel controlsLookAndFeel;

@@ -4,7 +4,9 @@ ModalDialogWindow::ModalDialogWindow (const juce::String& title, const juce::Str
     // The close button alone is asked for before the native title bar exists: on Linux the window
     // manager reads the buttons once, when the native window is made, and would otherwise offer
     // minimise and maximise, leaving a minimised modal dialog that blocks the editor.
-    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true),
+    // The native window is made when the dialog is first shown, so that an editor holding dialogs
+    // can be built where there is no display (plug-in scanners and build tools do so).
+    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::closeButton, false),
       closedMessage (closedMessageToSend)
 {
     setUsingNativeTitleBar (true);
@@ -14,12 +16,19 @@ ModalDialogWindow::ModalDialogWindow (const juce::String& title, const juce::Str
 void ModalDialogWindow::setDialogContent (juce::Component& content)
 {
     setContentNonOwned (&content, true);
-    centreWithSize (getWidth(), getHeight());
+
+    // Without a display there is no screen to centre on; showCentredOver() places it anyway.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreWithSize (getWidth(), getHeight());
+
     setVisible (false);
 }
 
 void ModalDialogWindow::showCentredOver (juce::Component* owner)
 {
+    if (! isOnDesktop())
+        addToDesktop();
+
     centreAroundComponent (owner, getWidth(), getHeight());
     setVisible (true);
     enterModalState (true, nullptr, false);

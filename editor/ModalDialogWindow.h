@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The frame the editor's dialogs share: a native window with a close button only, always on top,
-    on the desktop but hidden until showCentredOver() shows it as JUCE's modal component.
+    hidden until showCentredOver() puts it on the desktop (the first time) and shows it as JUCE's
+    modal component. Until then it needs no display.
 
     Every close (the title bar's close button or closeWindow()) hides the window, ends its modal
     state with result 0 and sends the dialog's closing message from this broadcaster. The window

@@ -67,12 +67,18 @@ void drag (juce::Component& target, juce::Point<float> offset)
                                  juce::MouseInputSource::defaultTiltY, &target, &target, now, centre, now, 1, wasDragged);
     };
 
+    // No key is held: an ordinary left drag.
     const auto pressed = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    EditorTestSupport::holdModifiers (pressed);
     target.mouseDown (eventAt (centre, pressed, false));
     for (int step = 1; step <= 4; ++step)
         target.mouseDrag (eventAt (centre + offset * ((float) step / 4.0f), pressed, true));
     target.mouseUp (eventAt (centre + offset, {}, true));
-    EditorTestSupport::holdModifiers ({});
+}
+
+void click (juce::Component& target)
+{
+    const auto pressed = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    target.mouseDown (EditorTestSupport::makeMouseEvent (target, pressed));
+    target.mouseUp (EditorTestSupport::makeMouseEvent (target, {}));
 }
 } // namespace EditorFixtures

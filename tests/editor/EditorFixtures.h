@@ -80,6 +80,10 @@ ControlType& controlAs (juce::Component& editor, const juce::String& componentId
     return dynamic_cast<ControlType&> (control (editor, componentId));
 }
 
-/** Presses on the component, drags it by the given offset and releases, through its mouse callbacks. */
+/** Presses on the component with the left button, drags it by the given offset and releases,
+    through its mouse callbacks. */
 void drag (juce::Component& target, juce::Point<float> offset);
+
+/** A left click on the component's centre, through its mouse callbacks. */
+void click (juce::Component& target);
 } // namespace EditorFixtures

@@ -1,4 +1,5 @@
 #include "editor/LumoChorusAudioProcessorEditor.h"
+#include "editor/SetPresetNameWindow.h"
 #include "processor/LumoChorusAudioProcessor.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/ScreenTestSupport.h"
@@ -50,4 +51,26 @@ TEST_F (PluginEditorOnScreen, ClosingTheEditorWithASelectorMenuOpenClosesTheMenu
         EXPECT_EQ (processor.chorusWaveform->getValue(), 0.0f);
         EXPECT_EQ (processor.envelopeDestination->getValue(), 0.0f);
     }
+}
+
+TEST_F (PluginEditorOnScreen, ClosingTheEditorWithItsSavePresetDialogOpenClosesTheDialogFirst)
+{
+    show();
+    // Not on the desktop until first shown, but a top-level window from the start.
+    SetPresetNameWindow* dialog = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = dynamic_cast<SetPresetNameWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            dialog = window;
+    ASSERT_NE (dialog, nullptr) << "the editor has no Save Preset dialog";
+    EXPECT_FALSE (dialog->isVisible()) << "built hidden";
+
+    dialog->showCentredOver (editor.get());
+    ASSERT_TRUE (dispatchUntil ([&] { return dialog->isShowing(); }));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), dialog);
+
+    juce::Component::SafePointer<SetPresetNameWindow> watched (dialog);
+    editor.reset();
+    EXPECT_EQ (watched, nullptr) << "the dialog goes with its editor";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    keepDispatchingFor (50);
 }

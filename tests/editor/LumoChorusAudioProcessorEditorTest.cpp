@@ -212,17 +212,17 @@ TEST_F (PluginEditor, TellsTheHostOfEveryControlChangeInsideAGesture)
     };
 
     const Case cases[] = {
-        { "tail on", [&] { EditorTestSupport::click (find ("tailButton"), juce::ModifierKeys::leftButtonModifier); }, chorusTailIndex, 1.0f },
-        { "tail off", [&] { EditorTestSupport::click (find ("tailButton"), juce::ModifierKeys::leftButtonModifier); }, chorusTailIndex, 0.0f },
-        { "interpolation off", [&] { EditorTestSupport::click (find ("interpolationButton"), juce::ModifierKeys::leftButtonModifier); },
+        { "tail on", [&] { click (find ("tailButton")); }, chorusTailIndex, 1.0f },
+        { "tail off", [&] { click (find ("tailButton")); }, chorusTailIndex, 0.0f },
+        { "interpolation off", [&] { click (find ("interpolationButton")); },
           chorusInterpolationIndex, 1.0f },
-        { "envelope on", [&] { EditorTestSupport::click (find ("envelopeSwitchButton"), juce::ModifierKeys::leftButtonModifier); },
+        { "envelope on", [&] { click (find ("envelopeSwitchButton")); },
           envelopeSwitchIndex, 1.0f },
-        { "bypass", [&] { EditorTestSupport::click (find ("bypassButton"), juce::ModifierKeys::leftButtonModifier); }, dspBypassIndex, 1.0f },
+        { "bypass", [&] { click (find ("bypassButton")); }, dspBypassIndex, 1.0f },
         { "voices up", [&] { drag (find ("voicesSlider"), { 0.0f, -200.0f }); }, chorusVoicesIndex, 0.75f },
-        { "triangle", [&] { EditorTestSupport::click (find ("waveformButton"), juce::ModifierKeys::leftButtonModifier); editor->choose (20); },
+        { "triangle", [&] { click (find ("waveformButton")); editor->choose (20); },
           chorusWaveformIndex, 0.1f },
-        { "depth", [&] { EditorTestSupport::click (find ("envelopeDestinationButton"), juce::ModifierKeys::leftButtonModifier); editor->choose (25); },
+        { "depth", [&] { click (find ("envelopeDestinationButton")); editor->choose (25); },
           envelopeDestinationIndex, 0.3f },
     };
 
@@ -252,7 +252,7 @@ TEST_F (PluginEditor, ADismissedSelectorMenuChangesNothing)
         SCOPED_TRACE (id);
         auto& button = find<juce::ImageButton> (id);
         const auto face = button.getNormalImage();
-        EditorTestSupport::click (button, juce::ModifierKeys::leftButtonModifier);
+        click (button);
         ASSERT_FALSE (editor->launchedMenus.empty());
         EXPECT_EQ (editor->launchedMenus.back().target, &button);
 

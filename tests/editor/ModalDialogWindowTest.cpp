@@ -31,7 +31,7 @@ struct EditorStandIn
 };
 } // namespace
 
-TEST (ModalDialogWindow, IsBuiltHiddenAsANativeWindowWithOnlyACloseButton)
+TEST (ModalDialogWindow, IsBuiltHiddenAndShownAsANativeWindowWithOnlyACloseButton)
 {
     for (const auto& dialog : dialogs)
     {
@@ -46,6 +46,9 @@ TEST (ModalDialogWindow, IsBuiltHiddenAsANativeWindowWithOnlyACloseButton)
         EXPECT_EQ (window->getContentComponent()->getBounds(), dialog.clientArea);
         EXPECT_EQ (window->getLocalBounds(), dialog.clientArea) << "a frame around the content";
 
+        EXPECT_EQ (window->getPeer(), nullptr) << "a native window before it is needed";
+
+        window->showCentredOver (nullptr);
         auto* peer = window->getPeer();
         ASSERT_NE (peer, nullptr) << "not on the desktop";
         const auto styleFlags = peer->getStyleFlags();
@@ -53,6 +56,7 @@ TEST (ModalDialogWindow, IsBuiltHiddenAsANativeWindowWithOnlyACloseButton)
         EXPECT_NE (styleFlags & juce::ComponentPeer::windowHasCloseButton, 0);
         EXPECT_EQ (styleFlags & juce::ComponentPeer::windowHasMinimiseButton, 0);
         EXPECT_EQ (styleFlags & juce::ComponentPeer::windowHasMaximiseButton, 0);
+        window->closeWindow();
     }
 }
 
