@@ -83,9 +83,9 @@ LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioP
     chorusProcessor->addChangeListener (this);
     setSize (PanelLayout::editor.getWidth(), PanelLayout::editor.getHeight());
 
-    for (int code = 0; code < (int) waveformImages.size(); ++code)
-        waveformImages[(size_t) code] = embeddedImage (std::array { "waveformSineImage", "waveformTriangleImage",
-                                                                    "waveformSquareImage", "waveformSawImage" }[(size_t) code]);
+    const char* const waveformImageNames[] { "waveformSineImage", "waveformTriangleImage", "waveformSquareImage", "waveformSawImage" };
+    for (size_t face = 0; face < waveformImages.size(); ++face)
+        waveformImages[face] = embeddedImage (waveformImageNames[face]);
     destinationFrequencyImage = embeddedImage ("destinationFrequencyImage");
     destinationDepthImage = embeddedImage ("destinationDepthImage");
 
