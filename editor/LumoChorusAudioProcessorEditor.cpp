@@ -345,8 +345,7 @@ void LumoChorusAudioProcessorEditor::updateFromParameters()
                 break;
             case ControlKind::switchOnRelease:
             case ControlKind::switchOnPress:
-                static_cast<juce::Button*> (control.component)->setToggleState (toggleShowsOn (control.parameterIndex, value),
-                                                                                juce::dontSendNotification);
+                static_cast<juce::Button*> (control.component)->setToggleState (toggleShowsOn (control.parameterIndex, value), juce::dontSendNotification);
                 break;
             case ControlKind::selector:
                 if (control.parameterIndex == chorusWaveformIndex)
@@ -475,8 +474,7 @@ void LumoChorusAudioProcessorEditor::writeInsideGesture (FloatParameter& paramet
 
 void LumoChorusAudioProcessorEditor::chooseWaveform()
 {
-    launchMenu (waveformMenu, waveformButton, [this] (int chosenItemId)
-    {
+    launchMenu (waveformMenu, waveformButton, [this] (int chosenItemId) {
         for (size_t face = 0; face < waveformItemIds.size(); ++face)
         {
             if (chosenItemId != waveformItemIds[face])
@@ -491,8 +489,7 @@ void LumoChorusAudioProcessorEditor::chooseWaveform()
 
 void LumoChorusAudioProcessorEditor::chooseEnvelopeDestination()
 {
-    launchMenu (destinationMenu, envelopeDestinationButton, [this] (int chosenItemId)
-    {
+    launchMenu (destinationMenu, envelopeDestinationButton, [this] (int chosenItemId) {
         if (chosenItemId != destinationFrequencyItemId && chosenItemId != destinationDepthItemId)
             return;
 
@@ -508,8 +505,7 @@ void LumoChorusAudioProcessorEditor::launchMenu (juce::PopupMenu menu, juce::Com
 {
     juce::Component::SafePointer<LumoChorusAudioProcessorEditor> editor (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [editor, onChosen = std::move (onChosen)] (int chosenItemId)
-                        {
+                        [editor, onChosen = std::move (onChosen)] (int chosenItemId) {
                             if (editor != nullptr && editor->chorusProcessor != nullptr)
                                 onChosen (chosenItemId);
                         });
@@ -528,8 +524,7 @@ void LumoChorusAudioProcessorEditor::timerCallback()
 float LumoChorusAudioProcessorEditor::meterValueForLevels (float leftDb, float rightDb)
 {
     const TindralDSP::DspUtils utils;
-    const auto mapped = [&utils] (float levelDb)
-    {
+    const auto mapped = [&utils] (float levelDb) {
         // Whole decibels, truncated toward zero; anything outside the scale reads as its end.
         const auto limitedDb = std::isnan (levelDb) ? meterFloorDb : juce::jlimit (meterFloorDb - 1.0f, meterCeilingDb + 1.0f, levelDb);
         const auto wholeDb = (float) (int) limitedDb;

@@ -69,13 +69,13 @@ private:
     enum class ControlKind
     {
         background,
-        clickArea,        // a button that draws nothing
+        clickArea, // a button that draws nothing
         pushButton,
-        switchOnRelease,  // toggles when the mouse button goes up
+        switchOnRelease, // toggles when the mouse button goes up
         presetList,
         knob,
         voicesSwitch,
-        switchOnPress,    // toggles when the mouse button goes down
+        switchOnPress, // toggles when the mouse button goes down
         selector,
         meter
     };
@@ -88,10 +88,10 @@ private:
         juce::Component* component;
         const char* componentId;
         juce::Rectangle<int> bounds;
-        const char* image;       // strip, or a button's normal and over image (resource name)
-        const char* downImage;   // a toggle's on image
+        const char* image;     // strip, or a button's normal and over image (resource name)
+        const char* downImage; // a toggle's on image
         int numFrames;
-        int parameterIndex;      // -1 for none
+        int parameterIndex; // -1 for none
     };
 
     std::vector<Control> makeControlTable();

@@ -58,8 +58,7 @@ juce::Component& control (juce::Component& editor, const juce::String& component
 void drag (juce::Component& target, juce::Point<float> offset)
 {
     const auto centre = target.getLocalBounds().getCentre().toFloat();
-    const auto eventAt = [&] (juce::Point<float> position, juce::ModifierKeys modifiers, bool wasDragged)
-    {
+    const auto eventAt = [&] (juce::Point<float> position, juce::ModifierKeys modifiers, bool wasDragged) {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,

@@ -102,10 +102,19 @@ TEST_F (PluginEditor, PlacesEveryControlAtItsBoundsFromBottomToTop)
 TEST_F (PluginEditor, StartsFromTheParametersWithoutTellingTheHost)
 {
     const std::pair<int, float> settings[] = {
-        { chorusFrequencyIndex, 0.37f }, { chorusDepthIndex, 0.81f }, { chorusWaveformIndex, 0.2f },
-        { chorusVoicesIndex, 0.75f }, { chorusStereoIndex, 0.12f }, { chorusInterpolationIndex, 1.0f },
-        { chorusTailIndex, 1.0f }, { envelopeSwitchIndex, 1.0f }, { envelopeDestinationIndex, 0.3f },
-        { envelopeAttackIndex, 0.05f }, { envelopeReleaseIndex, 0.93f }, { outputIndex, 0.66f }, { dspBypassIndex, 1.0f },
+        { chorusFrequencyIndex, 0.37f },
+        { chorusDepthIndex, 0.81f },
+        { chorusWaveformIndex, 0.2f },
+        { chorusVoicesIndex, 0.75f },
+        { chorusStereoIndex, 0.12f },
+        { chorusInterpolationIndex, 1.0f },
+        { chorusTailIndex, 1.0f },
+        { envelopeSwitchIndex, 1.0f },
+        { envelopeDestinationIndex, 0.3f },
+        { envelopeAttackIndex, 0.05f },
+        { envelopeReleaseIndex, 0.93f },
+        { outputIndex, 0.66f },
+        { dspBypassIndex, 1.0f },
     };
     for (const auto& [index, value] : settings)
         parameter (index).setValue (value);
@@ -116,9 +125,7 @@ TEST_F (PluginEditor, StartsFromTheParametersWithoutTellingTheHost)
     dispatchPendingMessages();
     EXPECT_TRUE (host.events.empty()) << host.events.size() << " host events while opening";
 
-    for (const auto& [id, index] : { std::pair { "frequencySlider", chorusFrequencyIndex }, { "depthSlider", chorusDepthIndex },
-                                     { "stereoSlider", chorusStereoIndex }, { "attackSlider", envelopeAttackIndex },
-                                     { "releaseSlider", envelopeReleaseIndex }, { "outputSlider", outputIndex } })
+    for (const auto& [id, index] : { std::pair { "frequencySlider", chorusFrequencyIndex }, { "depthSlider", chorusDepthIndex }, { "stereoSlider", chorusStereoIndex }, { "attackSlider", envelopeAttackIndex }, { "releaseSlider", envelopeReleaseIndex }, { "outputSlider", outputIndex } })
     {
         SCOPED_TRACE (id);
         // Knobs keep their 0.01 steps.
@@ -144,9 +151,9 @@ TEST_F (PluginEditor, FacesChangeAtTheSameThresholdsAsTheParameterTexts)
         int index;
         float value;
         const char* componentId;
-        double sliderValue;     // -1: a button
+        double sliderValue; // -1: a button
         bool isOn;
-        const char* face;       // nullptr: not a selector
+        const char* face; // nullptr: not a selector
     };
 
     const Case cases[] = {
@@ -295,7 +302,7 @@ TEST (PluginEditorMeter, MapsMinus97To2DecibelsOnto0To1InWholeDecibels)
     const auto inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         { -97.0f, -97.0f, 0.0f },
-        { -47.5f, -47.5f, 50.0f / 99.0f },   // truncated to -47
+        { -47.5f, -47.5f, 50.0f / 99.0f }, // truncated to -47
         { -47.9f, -47.1f, 50.0f / 99.0f },
         { -97.0f, 2.0f, 0.5f },
         { 2.0f, 2.0f, 1.0f },

@@ -7,7 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #ifndef QUILLON_SCREENSHOT_FOLDER
-#error "QUILLON_SCREENSHOT_FOLDER must name the folder the screenshots are written to"
+    #error "QUILLON_SCREENSHOT_FOLDER must name the folder the screenshots are written to"
 #endif
 
 namespace
@@ -42,14 +42,23 @@ TEST_P (EditorScreenshots, EachChangedSettingChangesItsControlAndNothingElse)
 
     namespace L = PanelLayout;
     const std::pair<const char*, juce::Rectangle<int>> changedControls[] = {
-        { "frequency", L::frequencySlider }, { "voices", L::voicesSlider }, { "interpolation", L::interpolationButton },
-        { "tail", L::tailButton }, { "waveform", L::waveformButton }, { "attack", L::attackSlider },
-        { "envelope switch", L::envelopeSwitchButton }, { "destination", L::envelopeDestinationButton },
+        { "frequency", L::frequencySlider },
+        { "voices", L::voicesSlider },
+        { "interpolation", L::interpolationButton },
+        { "tail", L::tailButton },
+        { "waveform", L::waveformButton },
+        { "attack", L::attackSlider },
+        { "envelope switch", L::envelopeSwitchButton },
+        { "destination", L::envelopeDestinationButton },
         { "output", L::outputSlider },
     };
     const std::pair<const char*, juce::Rectangle<int>> unchangedControls[] = {
-        { "menu", L::menuButton }, { "preset name", L::presetComboBox }, { "delete", L::deletePresetButton },
-        { "bypass", L::bypassButton }, { "depth", L::depthSlider }, { "stereo", L::stereoSlider },
+        { "menu", L::menuButton },
+        { "preset name", L::presetComboBox },
+        { "delete", L::deletePresetButton },
+        { "bypass", L::bypassButton },
+        { "depth", L::depthSlider },
+        { "stereo", L::stereoSlider },
         { "release", L::releaseSlider },
     };
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 #include <limits>
+#include <thread>
 
 namespace
 {

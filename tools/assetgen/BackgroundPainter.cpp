@@ -1,8 +1,8 @@
 #include "tools/assetgen/BackgroundPainter.h"
 
+#include "editor/PanelLayout.h"
 #include "tools/assetgen/Drawing.h"
 #include "tools/assetgen/Palette.h"
-#include "editor/PanelLayout.h"
 
 namespace
 {

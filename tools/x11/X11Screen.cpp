@@ -26,7 +26,8 @@ const char* const windowManagerAtoms[] = {
     "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_WM_ALLOWED_ACTIONS",
     "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE",
     "_NET_WM_ACTION_MAXIMIZE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WORKAREA", "KWM_WIN_DECORATION",
-    "_WIN_HINTS", "_NET_WM_NAME", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW"};
+    "_WIN_HINTS", "_NET_WM_NAME", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW"
+};
 
 // Hosts install their own handler (every toolkit does); Xlib's default one ends the process,
 // and a window that goes while it is being looked at is no reason to.
