@@ -525,13 +525,18 @@ void LumoChorusAudioProcessor::timerCallback()
 }
 
 //==============================================================================
-void LumoChorusAudioProcessor::loadSettingsFile (const juce::String& path)
+juce::Result LumoChorusAudioProcessor::loadSettingsFile (const juce::String& path)
 {
+    // A relative path would be read against whatever folder the host happens to run in.
     if (! juce::File::isAbsolutePath (path))
-        return;
+        return juce::Result::fail ("Could not read the preset file \"" + path + "\": it has no full path");
 
-    SettingsXml::loadFile (*this, juce::File (path));
-    notifyListenersOfAllValues();
+    const auto result = SettingsXml::loadFile (*this, juce::File (path));
+
+    if (result.wasOk())
+        notifyListenersOfAllValues();
+
+    return result;
 }
 
 void LumoChorusAudioProcessor::notifyListenersOfAllValues()

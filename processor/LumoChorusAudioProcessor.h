@@ -74,8 +74,9 @@ public:
     void timerCallback() override;
 
     //==============================================================================
-    /** Applies the preset file at the full path; a missing or foreign file changes nothing. */
-    void loadSettingsFile (const juce::String& path);
+    /** Applies the preset file at the full path. A path that is not absolute, a missing, unreadable,
+        corrupt or foreign file changes nothing, and the failure's message names the reason. */
+    juce::Result loadSettingsFile (const juce::String& path);
 
     /** Writes the current settings as a preset file, creating missing parent folders. */
     juce::Result saveSettingsFile (const juce::File& file);

@@ -83,6 +83,56 @@ TEST (LumoChorusAudioProcessorState, SavedPresetLoadsIntoAnotherInstanceAndTakes
     EXPECT_TRUE (target.isBypassed());
 }
 
+TEST (LumoChorusAudioProcessorState, FailedLoadSaysWhyAndChangesNoValue)
+{
+    TemporaryHome home;
+    const auto folder = home.getFolder().getChildFile ("Presets");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (folder.getChildFile ("Foreign.tnp").replaceWithText ("<?xml version=\"1.0\"?>\n<Other_SETTINGS ChorusFrequency=\"1\"/>"));
+    ASSERT_TRUE (folder.getChildFile ("Corrupt.tnp").replaceWithText ("<?xml version=\"1.0\"?>\n<Quillon_SETTINGS ChorusFrequency=\"1\" Cho"));
+    ASSERT_TRUE (folder.getChildFile ("Folder.tnp").createDirectory().wasOk());
+
+    struct Case
+    {
+        const char* name;
+        juce::String path;
+        juce::String reason;
+    };
+    const Case cases[] = {
+        { "a removed file", folder.getChildFile ("Removed.tnp").getFullPathName(), "Removed.tnp" },
+        { "a corrupt file", folder.getChildFile ("Corrupt.tnp").getFullPathName(), "cut off" },
+        { "another plug-in's file", folder.getChildFile ("Foreign.tnp").getFullPathName(), "Other_SETTINGS" },
+        { "a folder", folder.getChildFile ("Folder.tnp").getFullPathName(), "folder" },
+        { "a relative path", "Presets/Corrupt.tnp", "full path" },
+    };
+
+    LumoChorusAudioProcessor processor;
+    setValues (processor, defaultPresetValues);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = processor.loadSettingsFile (c.path);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << result.getErrorMessage();
+        EXPECT_EQ (getValues (processor), defaultPresetValues);
+    }
+}
+
+TEST (LumoChorusAudioProcessorState, SuccessfulLoadSaysSo)
+{
+    TemporaryHome home;
+    const auto file = home.getFolder().getChildFile ("Wide.tnp");
+    ASSERT_TRUE (file.replaceWithText (defaultPresetText));
+
+    LumoChorusAudioProcessor processor;
+    const auto result = processor.loadSettingsFile (file.getFullPathName());
+
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (getValues (processor), defaultPresetValues);
+}
+
 TEST (LumoChorusAudioProcessorState, FailedSaveReportsTheFileAndChangesNoValue)
 {
     TemporaryHome home;
