@@ -2,8 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-/** Points HOME at a fresh temporary folder for its lifetime and restores the old value after.
-    Tests must never read or write the real home folder. */
+#include <optional>
+#include <string>
+
+/** Points HOME at a fresh temporary folder, and XDG_DATA_HOME at its ".local/share", for its
+    lifetime, and restores the old values after. Tests must never read or write the real home
+    folder, nor the user's data folder (the trash lives there). */
 class TemporaryHome
 {
 public:
@@ -14,8 +18,7 @@ public:
 
 private:
     juce::File folder;
-    juce::String previousHome;
-    bool hadPreviousHome = false;
+    std::optional<std::string> previousHome, previousDataHome;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };
