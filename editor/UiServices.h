@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** What the editor asks of the desktop: menus, questions, error messages, the trash and the web
+    browser. None of these blocks: each answer arrives later through its callback on the message
+    thread, so a caller that may be deleted meanwhile must check, in the callback, that it still
+    exists.
+
+    This class does everything through JUCE's asynchronous calls and the user's trash. Tests derive
+    from it and answer themselves. Message thread only. */
+class UiServices
+{
+public:
+    UiServices() = default;
+    virtual ~UiServices() = default;
+
+    /** Shows the menu below target, or at the mouse when target is null, and calls onChosen with
+        the chosen item id, or 0 when the menu is dismissed. */
+    virtual void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> onChosen);
+
+    /** Asks an OK/Cancel question and calls onAnswer with true for OK, false for Cancel or when
+        the box is closed. The box takes its look from associatedComponent, which may be null. */
+    virtual void askOkCancel (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                              juce::Component* associatedComponent, std::function<void (bool)> onAnswer);
+
+    /** Shows a warning with an OK button; nothing waits for it to be closed. */
+    virtual void showError (const juce::String& title, const juce::String& message, juce::Component* associatedComponent);
+
+    /** Moves the file into the user's trash (FreedesktopTrash); on failure the file stays. */
+    virtual juce::Result moveToTrash (const juce::File& file);
+
+    /** Opens the address in the user's web browser; false if no browser could be started. */
+    virtual bool openUrl (const juce::URL& url);
+
+    JUCE_DECLARE_NON_COPYABLE (UiServices)
+};

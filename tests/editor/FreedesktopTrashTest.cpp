@@ -1,0 +1,163 @@
+#include "editor/FreedesktopTrash.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+
+namespace
+{
+/** Sets or unsets XDG_DATA_HOME for its lifetime. */
+class ScopedDataHome
+{
+public:
+    explicit ScopedDataHome (const char* value)
+    {
+        if (const char* old = std::getenv ("XDG_DATA_HOME"))
+            previous = std::string (old);
+
+        if (value != nullptr)
+            ::setenv ("XDG_DATA_HOME", value, 1);
+        else
+            ::unsetenv ("XDG_DATA_HOME");
+    }
+
+    ~ScopedDataHome()
+    {
+        if (previous)
+            ::setenv ("XDG_DATA_HOME", previous->c_str(), 1);
+        else
+            ::unsetenv ("XDG_DATA_HOME");
+    }
+
+private:
+    std::optional<std::string> previous;
+};
+
+bool writeFile (const juce::File& file, const juce::String& text)
+{
+    return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text);
+}
+
+int permissionsOf (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? (int) (status.st_mode & 0777) : -1;
+}
+
+const juce::Time deletionTime (2026, 4, 7, 9, 5, 3, 0, true); // 7 May 2026 (months count from 0)
+} // namespace
+
+TEST (FreedesktopTrash, FreshAccountGetsTheTrashFoldersAndAnInfoFile)
+{
+    TemporaryHome home;
+    ScopedDataHome noDataHome (nullptr);
+    const auto file = home.getFolder().getChildFile (juce::CharPointer_UTF8 ("Presets/Caf\xc3\xa9 pad 100%.tnp"));
+    ASSERT_TRUE (writeFile (file, "preset text"));
+
+    const auto trashFolder = FreedesktopTrash::getHomeTrashFolder();
+    ASSERT_EQ (trashFolder, home.getFolder().getChildFile (".local/share/Trash"));
+    ASSERT_FALSE (trashFolder.exists());
+
+    const FreedesktopTrash trash (trashFolder);
+    const auto result = trash.moveToTrash (file, deletionTime);
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (trash.getFilesFolder().getChildFile (file.getFileName()).loadFileAsString(), "preset text");
+    EXPECT_EQ (trash.getInfoFolder().getChildFile (file.getFileName() + ".trashinfo").loadFileAsString(),
+               "[Trash Info]\nPath=" + home.getFolder().getFullPathName() + "/Presets/Caf%C3%A9%20pad%20100%25.tnp\n"
+                                                                            "DeletionDate=2026-05-07T09:05:03\n");
+
+    for (const auto& folder : { trashFolder, trash.getFilesFolder(), trash.getInfoFolder() })
+        EXPECT_EQ (permissionsOf (folder), 0700) << folder.getFullPathName();
+}
+
+TEST (FreedesktopTrash, TakenNamesGetTheNextFreeNumber)
+{
+    TemporaryHome home;
+    const FreedesktopTrash trash (home.getFolder().getChildFile ("Trash"));
+    const auto file = home.getFolder().getChildFile ("Presets/Pad.tnp");
+
+    // Information left without its file still claims the name.
+    ASSERT_TRUE (trash.getInfoFolder().getChildFile ("Pad.2.tnp.trashinfo").create().wasOk());
+
+    for (const auto* text : { "first", "second", "third" })
+    {
+        ASSERT_TRUE (writeFile (file, text));
+        const auto result = trash.moveToTrash (file, deletionTime);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    }
+
+    EXPECT_EQ (trash.getFilesFolder().getChildFile ("Pad.tnp").loadFileAsString(), "first");
+    EXPECT_FALSE (trash.getFilesFolder().getChildFile ("Pad.2.tnp").exists());
+    EXPECT_EQ (trash.getFilesFolder().getChildFile ("Pad.3.tnp").loadFileAsString(), "second");
+    EXPECT_EQ (trash.getFilesFolder().getChildFile ("Pad.4.tnp").loadFileAsString(), "third");
+
+    for (const auto* infoName : { "Pad.tnp.trashinfo", "Pad.3.tnp.trashinfo", "Pad.4.tnp.trashinfo" })
+        EXPECT_TRUE (trash.getInfoFolder().getChildFile (infoName).loadFileAsString().contains ("Path=" + file.getFullPathName()))
+            << infoName;
+}
+
+TEST (FreedesktopTrash, FailedMoveLeavesTheFileAndNothingInTheTrash)
+{
+    TemporaryHome home;
+    const auto file = home.getFolder().getChildFile ("Presets/Pad.tnp");
+
+    struct Case
+    {
+        const char* name;
+        const char* blockingFile; // a plain file where the trash needs a folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "no trash folder possible", "Trash", "cannot be created" },
+        { "no info folder possible", "Trash/info", "cannot be created" },
+        { "no files folder possible", "Trash/files", "cannot be created" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto trashFolder = home.getFolder().getChildFile ("Trash");
+        ASSERT_TRUE (trashFolder.deleteRecursively());
+        ASSERT_TRUE (writeFile (home.getFolder().getChildFile (c.blockingFile), "in the way"));
+        ASSERT_TRUE (writeFile (file, "keep me"));
+
+        const auto result = FreedesktopTrash (trashFolder).moveToTrash (file, deletionTime);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (file.getFullPathName())) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << result.getErrorMessage();
+        EXPECT_EQ (file.loadFileAsString(), "keep me");
+        EXPECT_EQ (home.getFolder().findChildFiles (juce::File::findFiles, true, "Pad*"), juce::Array<juce::File> { file });
+    }
+
+    const auto missing = FreedesktopTrash (home.getFolder().getChildFile ("Trash2")).moveToTrash (file.getSiblingFile ("Gone.tnp"));
+    EXPECT_TRUE (missing.failed());
+    EXPECT_TRUE (missing.getErrorMessage().contains ("does not exist")) << missing.getErrorMessage();
+}
+
+TEST (FreedesktopTrash, HomeTrashFollowsAnAbsoluteDataHomeOnly)
+{
+    TemporaryHome home;
+    const auto defaultTrash = home.getFolder().getChildFile (".local/share/Trash");
+
+    const std::pair<const char*, juce::File> cases[] = {
+        { "/var/tmp/data", juce::File ("/var/tmp/data/Trash") },
+        { "relative/data", defaultTrash },
+        { "", defaultTrash },
+        { nullptr, defaultTrash },
+    };
+
+    for (const auto& [dataHome, expected] : cases)
+    {
+        SCOPED_TRACE (dataHome == nullptr ? "unset" : dataHome);
+        ScopedDataHome scoped (dataHome);
+        EXPECT_EQ (FreedesktopTrash::getHomeTrashFolder(), expected);
+    }
+}
