@@ -3,6 +3,8 @@
 #include "QuillonResources.h"
 #include "editor/MakerWebSite.h"
 #include "editor/PanelLayout.h"
+#include "editor/PresetList.h"
+#include "editor/PresetNameRule.h"
 #include "processor/FloatParameter.h"
 #include "processor/LumoChorusAudioProcessor.h"
 
@@ -68,10 +70,12 @@ int voicesStepForValue (float value)
 } // namespace
 
 //==============================================================================
-LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioProcessor* processorToEdit)
+LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioProcessor* processorToEdit,
+                                                                std::unique_ptr<UiServices> services)
     : juce::AudioProcessorEditor (processorToEdit),
       previousDefaultLookAndFeel (&juce::LookAndFeel::getDefaultLookAndFeel()),
-      chorusProcessor (processorToEdit)
+      chorusProcessor (processorToEdit),
+      uiServices (services != nullptr ? std::move (services) : std::make_unique<UiServices>())
 {
     jassert (processorToEdit != nullptr);
 
@@ -91,6 +95,7 @@ LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioP
 
     aboutWindow.setPluginName ("Quillon");
     aboutWindow.getComponent()->setVersion (QUILLON_VERSION_STRING);
+    savePresetWindow.getComponent()->addActionListener (this);
 
     controlsLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff14272d));
     controlsLookAndFeel.setColour (juce::PopupMenu::textColourId, menuTextColour);
@@ -103,6 +108,7 @@ LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioP
     for (const auto& control : controls)
         addControl (control);
 
+    refreshPresetList();
     updateFromParameters();
 
     // The editor's own look-and-feel too, so its controls keep their look when another editor in
@@ -120,6 +126,8 @@ LumoChorusAudioProcessorEditor::~LumoChorusAudioProcessorEditor()
     for (auto* dialog : { static_cast<ModalDialogWindow*> (&savePresetWindow), static_cast<ModalDialogWindow*> (&aboutWindow) })
         if (dialog->isVisible())
             dialog->closeWindow();
+
+    savePresetWindow.getComponent()->removeActionListener (this);
 
     if (chorusProcessor != nullptr)
     {
@@ -267,6 +275,7 @@ void LumoChorusAudioProcessorEditor::setUpPresetList()
     presetComboBox.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colours::transparentBlack);
     presetComboBox.setLookAndFeel (&controlsLookAndFeel);
     presetComboBox.setTextWhenNothingSelected ("No presets loaded...");
+    presetComboBox.addListener (this);
 }
 
 void LumoChorusAudioProcessorEditor::fillMenus()
@@ -444,6 +453,31 @@ void LumoChorusAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadca
 
 void LumoChorusAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
+    if (button == &menuButton)
+    {
+        showMainMenu();
+        return;
+    }
+
+    if (button == &savePresetButton)
+    {
+        savePresetWindow.setPresetName (presetComboBox.getText());
+        savePresetWindow.showCentredOver (this);
+        return;
+    }
+
+    if (button == &deletePresetButton)
+    {
+        askToDeleteShownPreset();
+        return;
+    }
+
+    if (button == &previousPresetButton || button == &nextPresetButton)
+    {
+        stepPreset (button == &nextPresetButton);
+        return;
+    }
+
     if (button == &waveformButton)
     {
         chooseWaveform();
@@ -504,11 +538,213 @@ void LumoChorusAudioProcessorEditor::launchMenu (juce::PopupMenu menu, juce::Com
                                                  std::function<void (int)> onChosen)
 {
     juce::Component::SafePointer<LumoChorusAudioProcessorEditor> editor (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [editor, onChosen = std::move (onChosen)] (int chosenItemId) {
-                            if (editor != nullptr && editor->chorusProcessor != nullptr)
-                                onChosen (chosenItemId);
-                        });
+    uiServices->showMenu (std::move (menu), &target, [editor, onChosen = std::move (onChosen)] (int chosenItemId) {
+        if (editor != nullptr && editor->chorusProcessor != nullptr)
+            onChosen (chosenItemId);
+    });
+}
+
+std::function<void (bool)> LumoChorusAudioProcessorEditor::whileOpen (std::function<void (bool)> onAnswer)
+{
+    juce::Component::SafePointer<LumoChorusAudioProcessorEditor> editor (this);
+    return [editor, onAnswer = std::move (onAnswer)] (bool isOk) {
+        if (editor != nullptr && editor->chorusProcessor != nullptr)
+            onAnswer (isOk);
+    };
+}
+
+void LumoChorusAudioProcessorEditor::showMainMenu()
+{
+    launchMenu (mainMenu, menuButton, [this] (int chosenItemId) {
+        if (chosenItemId == aboutItemId)
+        {
+            aboutWindow.showCentredOver (this);
+        }
+        else if (chosenItemId == makerSiteItemId)
+        {
+            const auto address = MakerWebSite::getAddress();
+            if (! uiServices->openUrl (address))
+                uiServices->showError ("Problem opening the web site",
+                                       "No web browser could be started for " + address.toString (false) + ".", this);
+        }
+    });
+}
+
+//==============================================================================
+void LumoChorusAudioProcessorEditor::refreshPresetList()
+{
+    if (chorusProcessor == nullptr)
+        return;
+
+    presetComboBox.clear (juce::dontSendNotification);
+
+    // Only looks: merely opening the editor (a host's scan may do it) creates no folders.
+    const auto names = PresetList::findPresetNames (locations.findPresetsFolder());
+    for (int i = 0; i < names.size(); ++i)
+        presetComboBox.addItem (names[i], i + 1);
+
+    presetComboBox.setText (chorusProcessor->currentPresetName, juce::dontSendNotification);
+}
+
+void LumoChorusAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    if (comboBox != &presetComboBox || chorusProcessor == nullptr)
+        return;
+
+    // Nothing chosen: nothing to load, and the preset in use keeps its name.
+    const auto name = presetComboBox.getText();
+    if (name.isEmpty())
+        return;
+
+    juce::String problem;
+    const auto file = findPresetFile (name, problem);
+    const auto result = problem.isEmpty() ? chorusProcessor->loadSettingsFile (file.getFullPathName())
+                                          : juce::Result::fail (problem);
+
+    if (result.failed())
+    {
+        // The list may be stale (a file removed meanwhile); it shows the preset in use again.
+        refreshPresetList();
+        uiServices->showError ("Problem loading preset", result.getErrorMessage(), this);
+        return;
+    }
+
+    chorusProcessor->currentPresetName = name;
+}
+
+void LumoChorusAudioProcessorEditor::stepPreset (bool forward)
+{
+    const auto selected = presetComboBox.getSelectedItemIndex();
+    const auto numItems = presetComboBox.getNumItems();
+    const auto index = forward ? PresetList::getNextIndex (selected, numItems) : PresetList::getPreviousIndex (selected, numItems);
+
+    if (index >= 0)
+        presetComboBox.setSelectedItemIndex (index, juce::sendNotificationAsync);
+}
+
+void LumoChorusAudioProcessorEditor::askToDeleteShownPreset()
+{
+    const auto name = presetComboBox.getText();
+    if (name.isEmpty())
+        return;
+
+    uiServices->askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Delete Preset",
+                             "Are you sure you want to delete " + name + "?", this,
+                             whileOpen ([this, name] (bool isOk) {
+                                 if (isOk)
+                                     deletePreset (name);
+                             }));
+}
+
+void LumoChorusAudioProcessorEditor::deletePreset (const juce::String& name)
+{
+    juce::String problem;
+    const auto file = findPresetFile (name, problem);
+    const auto result = problem.isEmpty() ? uiServices->moveToTrash (file) : juce::Result::fail (problem);
+
+    if (result.failed())
+    {
+        uiServices->showError ("Problem deleting preset", result.getErrorMessage(), this);
+        return;
+    }
+
+    refreshPresetList();
+
+    if (presetComboBox.getNumItems() > 0)
+    {
+        presetComboBox.setSelectedItemIndex (0, juce::sendNotificationAsync);
+        return;
+    }
+
+    // The last preset went: no preset is in use by name any more.
+    chorusProcessor->currentPresetName = {};
+    presetComboBox.setText ({}, juce::dontSendNotification);
+}
+
+void LumoChorusAudioProcessorEditor::actionListenerCallback (const juce::String& message)
+{
+    if (message == "SavePresetButtonClicked")
+        saveConfirmedPreset();
+    else if (message == "MustReloadBank")
+        refreshPresetList();
+}
+
+void LumoChorusAudioProcessorEditor::saveConfirmedPreset()
+{
+    // A confirmation delivered after the dialog closed, or while a save waits for its answer,
+    // belongs to no save.
+    if (! savePresetWindow.isVisible() || isSaving || chorusProcessor == nullptr)
+        return;
+
+    const auto name = savePresetWindow.getPresetName();
+    juce::String problem;
+    const auto file = findPresetFile (name, problem);
+
+    if (problem.isNotEmpty())
+    {
+        uiServices->showError ("Problem saving preset", problem, this);
+        return;
+    }
+
+    isSaving = true;
+
+    if (! file.existsAsFile())
+    {
+        writePreset (file);
+        return;
+    }
+
+    uiServices->askOkCancel (juce::MessageBoxIconType::NoIcon, "Overwrite",
+                             "Are you sure you want to overwrite " + name + "?", this,
+                             whileOpen ([this, file] (bool isOk) {
+                                 // Declined: the dialog stays open with the typed name.
+                                 if (isOk)
+                                     writePreset (file);
+                                 else
+                                     isSaving = false;
+                             }));
+}
+
+void LumoChorusAudioProcessorEditor::writePreset (const juce::File& file)
+{
+    const auto result = chorusProcessor->saveSettingsFile (file);
+    isSaving = false;
+
+    if (result.failed())
+    {
+        uiServices->showError ("Problem saving preset", result.getErrorMessage(), this);
+    }
+    else
+    {
+        // The settings are those just written, so the saved preset is the one in use.
+        chorusProcessor->currentPresetName = file.getFileNameWithoutExtension();
+        refreshPresetList();
+    }
+
+    savePresetWindow.closeWindow();
+}
+
+juce::File LumoChorusAudioProcessorEditor::findPresetFile (const juce::String& name, juce::String& problem) const
+{
+    problem = PresetNameRule::findProblem (name);
+    if (problem.isNotEmpty())
+        return {};
+
+    const auto folder = locations.getPresetsFolder();
+    if (folder == juce::File())
+    {
+        problem = "The preset folder cannot be created.";
+        return {};
+    }
+
+    const juce::File file (folder.getFullPathName() + "/" + name + PresetLocations::getPresetExtension());
+    if (file.getParentDirectory() != folder)
+    {
+        problem = "\"" + name + "\" does not name a file in the preset folder.";
+        return {};
+    }
+
+    return file;
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "editor/FilmStripSlider.h"
 #include "editor/ImageButtonW.h"
 #include "editor/SetPresetNameWindow.h"
+#include "editor/UiServices.h"
 #include "editor/myLookAndFeel.h"
 #include "processor/PresetLocations.h"
 
@@ -26,6 +27,16 @@ class LumoChorusAudioProcessor;
     without notifications, after each change message of the processor and, for changes made off
     the message thread (which send none), at the next tick of the 130 ms timer.
 
+    Presets: the combo box lists the preset files of the preset folder (PresetList) and loads the
+    one chosen; previous and next step through the list with wrap-around; Save opens the Save
+    Preset dialog and writes the confirmed name, asking before it replaces a file; Delete asks,
+    then moves the file to the trash. Refreshing the list never loads a preset by itself. A load,
+    save or delete that fails shows why and changes neither the settings nor the current preset
+    name. The header's menu opens the About dialog or the maker's web site.
+
+    Menus, questions, messages, the trash and the browser are reached through UiServices; every
+    answer is ignored once the editor has gone.
+
     While it exists the editor makes its look-and-feel the process-wide default; it puts back the
     one it replaced when it goes, unless a later editor has replaced it meanwhile. Every control
     has a component ID equal to its member name. Message thread only. */
@@ -33,11 +44,15 @@ class LumoChorusAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        public juce::Slider::Listener,
                                        public juce::ChangeListener,
                                        public juce::Button::Listener,
+                                       public juce::ActionListener,
+                                       public juce::ComboBox::Listener,
                                        public juce::Timer
 {
 public:
-    /** processorToEdit must not be null and must outlive the editor. */
-    explicit LumoChorusAudioProcessorEditor (LumoChorusAudioProcessor* processorToEdit);
+    /** processorToEdit must not be null and must outlive the editor. Without services the editor
+        uses the desktop's own (UiServices). */
+    explicit LumoChorusAudioProcessorEditor (LumoChorusAudioProcessor* processorToEdit,
+                                             std::unique_ptr<UiServices> services = nullptr);
     ~LumoChorusAudioProcessorEditor() override;
 
     static constexpr int timerIntervalMs = 130;
@@ -50,6 +65,16 @@ public:
         2 dB and above 1, linearly between, whole decibels only (truncated toward zero). */
     static float meterValueForLevels (float leftDb, float rightDb);
 
+    /** Fills the combo box anew from the preset folder and shows the current preset name again,
+        selecting its item when it is listed. Sends no change notification, so it loads nothing. */
+    void refreshPresetList();
+
+    /** Shows the header's menu: the maker's web site and "About". */
+    void showMainMenu();
+
+    SetPresetNameWindow& getSavePresetWindow() noexcept { return savePresetWindow; }
+    AboutWindow& getAboutWindow() noexcept { return aboutWindow; }
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void sliderValueChanged (juce::Slider* slider) override;
@@ -57,13 +82,12 @@ public:
     void sliderDragEnded (juce::Slider* slider) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void buttonClicked (juce::Button* button) override;
-    void timerCallback() override;
+    void comboBoxChanged (juce::ComboBox* comboBox) override;
 
-protected:
-    /** Shows a menu below the button without blocking and later calls onChosen on the message
-        thread with the chosen item id, or 0 when it is dismissed. onChosen checks that the editor
-        still exists. Tests override this to answer the menus themselves. */
-    virtual void launchMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onChosen);
+    /** "SavePresetButtonClicked" saves the name the Save Preset dialog confirmed (once per showing
+        of the dialog); "MustReloadBank" refreshes the preset list; everything else is ignored. */
+    void actionListenerCallback (const juce::String& message) override;
+    void timerCallback() override;
 
 private:
     enum class ControlKind
@@ -112,6 +136,16 @@ private:
     void setDestinationFace (bool showsDepth);
     void updateMeter();
 
+    void stepPreset (bool forward);
+    void askToDeleteShownPreset();
+    void deletePreset (const juce::String& name);
+    void saveConfirmedPreset();
+    void writePreset (const juce::File& file);
+    juce::File findPresetFile (const juce::String& name, juce::String& problem) const;
+    // The answers reach onChosen and onAnswer only while the editor exists.
+    void launchMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onChosen);
+    std::function<void (bool)> whileOpen (std::function<void (bool)> onAnswer);
+
     static bool toggleShowsOn (int parameterIndex, float value);
     static float valueForToggle (int parameterIndex, bool isOn);
 
@@ -148,6 +182,10 @@ private:
 
     std::vector<Control> controls;
     LumoChorusAudioProcessor* chorusProcessor = nullptr;
+
+    std::unique_ptr<UiServices> uiServices;
+    // From a confirmed name until its file is written or the user declines to replace it.
+    bool isSaving = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumoChorusAudioProcessorEditor)
 };

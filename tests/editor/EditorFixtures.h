@@ -2,6 +2,7 @@
 
 #include "editor/LumoChorusAudioProcessorEditor.h"
 #include "processor/LumoChorusAudioProcessor.h"
+#include "tests/editor/ScriptedUiServices.h"
 
 #include <functional>
 #include <memory>
@@ -11,28 +12,29 @@
     answered by the test, and a record of what the host hears. */
 namespace EditorFixtures
 {
-/** An editor whose menus wait for the test's answer instead of the user's. */
+/** An editor whose menus and questions wait for the test's answer instead of the user's. */
 class AnsweredEditor : public LumoChorusAudioProcessorEditor
 {
 public:
-    using LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor;
-
-    struct Launched
+    explicit AnsweredEditor (LumoChorusAudioProcessor* processorToEdit)
+        : AnsweredEditor (processorToEdit, new ScriptedUiServices())
     {
-        juce::PopupMenu menu;
-        juce::Component* target;
-        std::function<void (int)> onChosen;
-    };
+    }
 
-    std::vector<Launched> launchedMenus;
+    using Launched = ScriptedUiServices::Menu;
+
+    ScriptedUiServices& services;
+    std::vector<Launched>& launchedMenus;
 
     /** Answers the menu launched last. */
-    void choose (int itemId) { launchedMenus.back().onChosen (itemId); }
+    void choose (int itemId) { services.choose (itemId); }
 
-protected:
-    void launchMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onChosen) override
+private:
+    AnsweredEditor (LumoChorusAudioProcessor* processorToEdit, ScriptedUiServices* scripted)
+        : LumoChorusAudioProcessorEditor (processorToEdit, std::unique_ptr<UiServices> (scripted)),
+          services (*scripted),
+          launchedMenus (scripted->menus)
     {
-        launchedMenus.push_back ({ std::move (menu), &target, std::move (onChosen) });
     }
 };
 
