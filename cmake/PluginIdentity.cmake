@@ -3,7 +3,8 @@
 # is the project's.
 set (QUILLON_PRODUCT_NAME "Quillon")
 set (QUILLON_COMPANY_NAME "Lumotek")
-set (QUILLON_COMPANY_WEBSITE "https://lumotek.example")
+set (QUILLON_COMPANY_WEB_HOST "www.lumotek.example")
+set (QUILLON_COMPANY_WEBSITE "https://${QUILLON_COMPANY_WEB_HOST}/")
 set (QUILLON_MANUFACTURER_CODE Lmtk)
 set (QUILLON_PLUGIN_CODE qNvt)
 set (QUILLON_LV2_URI "https://lumotek.example/plugins/quillon")
@@ -16,5 +17,7 @@ add_library (quillon_identity INTERFACE)
 target_compile_definitions (quillon_identity INTERFACE
     QUILLON_PRODUCT_NAME="${QUILLON_PRODUCT_NAME}"
     QUILLON_COMPANY_NAME="${QUILLON_COMPANY_NAME}"
+    QUILLON_COMPANY_WEB_HOST="${QUILLON_COMPANY_WEB_HOST}"
     QUILLON_PLUGIN_CODE="${QUILLON_PLUGIN_CODE}"
+    QUILLON_VERSION_STRING="${PROJECT_VERSION}"
     QUILLON_VST_VERSION=${QUILLON_VST_VERSION})

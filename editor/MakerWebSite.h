@@ -6,7 +6,7 @@
     editor's menu opens its address in the user's browser. */
 namespace MakerWebSite
 {
-inline constexpr const char* host = "www.lumotek.example";
+inline constexpr const char* host = QUILLON_COMPANY_WEB_HOST;
 
 /** The site's front page: "https://", the host and "/". */
 inline juce::URL getAddress()
