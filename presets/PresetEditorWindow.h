@@ -1,0 +1,40 @@
+#pragma once
+
+#include "presets/PresetEditorComponent.h"
+
+/** The preset manager's window, "Presets Manager": a native window with a close button only,
+    always on top, holding a PresetEditorComponent at its size. It is built hidden and has no show
+    operation of its own; its owner decides whether anything brings it up.
+
+    Closing is guarded: when the panel's bank has unsaved changes, the close button (or a
+    "close_window" message) first asks whether to save it. Every close hides the window, ends a
+    modal state with result 0 and sends "save_preset_window_closed". Message thread only. */
+class PresetEditorWindow : public juce::DocumentWindow,
+                           public juce::ActionBroadcaster,
+                           public juce::ActionListener
+{
+public:
+    PresetEditorWindow();
+    ~PresetEditorWindow() override;
+
+    /** The guarded close: with unsaved changes it asks Yes/No/Cancel and closes after the answer;
+        Yes saves first and keeps the window open when the save fails (the panel shows why);
+        Cancel leaves everything as it was. While a question is open, further presses wait for it. */
+    void closeButtonPressed() override;
+
+    /** "close_window" runs the guarded close; every other message is ignored. */
+    void actionListenerCallback (const juce::String& message) override;
+
+    /** Closes without any question, whatever the state of the bank. */
+    void closeWindow();
+
+    PresetEditorComponent* getComponent();
+
+private:
+    void closeAfterAnswer (PresetManagerServices::Answer answer);
+
+    PresetEditorComponent content;
+    bool isAskingBeforeClosing = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetEditorWindow)
+};
