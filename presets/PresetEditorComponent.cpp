@@ -268,12 +268,15 @@ void PresetEditorComponent::chooseBankToLoad()
 
 void PresetEditorComponent::loadBankFrom (const juce::File& chosenFile)
 {
-    if (bank == nullptr)
-        return;
+    if (bank != nullptr)
+        showChangedBank (bank->loadFromFile (chosenFile), loadingFailedTitle);
+}
 
-    if (const auto loaded = bank->loadFromFile (chosenFile); loaded.failed())
+void PresetEditorComponent::showChangedBank (const juce::Result& result, const juce::String& failureTitle)
+{
+    if (result.failed())
     {
-        services->showError (loadingFailedTitle, loaded.getErrorMessage(), nullptr);
+        services->showError (failureTitle, result.getErrorMessage(), nullptr);
         return;
     }
 
@@ -321,17 +324,8 @@ void PresetEditorComponent::saveBankAsChosen (const juce::File& chosenFile)
 
 void PresetEditorComponent::writeBankTo (const juce::File& bankFile)
 {
-    if (bank == nullptr)
-        return;
-
-    if (const auto saved = bank->saveAs (bankFile); saved.failed())
-    {
-        services->showError (savingFailedTitle, saved.getErrorMessage(), nullptr);
-        return;
-    }
-
-    setPresetBank (bank);
-    sendActionMessage (mustReloadBankMessage);
+    if (bank != nullptr)
+        showChangedBank (bank->saveAs (bankFile), savingFailedTitle);
 }
 
 void PresetEditorComponent::deleteSelectedPreset()

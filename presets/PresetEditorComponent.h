@@ -74,6 +74,9 @@ private:
     void loadBank();
     void chooseBankToLoad();
     void loadBankFrom (const juce::File& chosenFile);
+
+    /** After a load or a save-as: shows the failure, or shows the bank anew and tells the listeners. */
+    void showChangedBank (const juce::Result& result, const juce::String& failureTitle);
     void saveBankAs();
     void saveBankAsChosen (const juce::File& chosenFile);
     void writeBankTo (const juce::File& bankFile);

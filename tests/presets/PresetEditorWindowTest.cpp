@@ -2,6 +2,7 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/presets/AnsweringServices.h"
 #include "tests/presets/PresetManagerFixtures.h"
+#include "tests/editor/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,14 @@ juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
 
     return nullptr;
 }
+// On an X server of the test's own: windows of tests running in parallel on a shared display come
+// and go under JUCE's window queries, which X then answers with errors that end the process.
+class PresetEditorWindowOnScreen : public OnScreen
+{
+};
 } // namespace
 
-TEST (PresetEditorWindow, IsBuiltHiddenAlwaysOnTopWithTheWholePanel)
+TEST_F (PresetEditorWindowOnScreen, IsBuiltHiddenAlwaysOnTopWithTheWholePanel)
 {
     PresetEditorWindow window;
 
@@ -68,7 +74,7 @@ TEST (PresetEditorWindow, IsBuiltHiddenAlwaysOnTopWithTheWholePanel)
     EXPECT_EQ (window.getComponent()->getPresetBank(), nullptr);
 }
 
-TEST (PresetEditorWindow, ClosingAsksFirstOnlyWhenTheBankHasUnsavedChanges)
+TEST_F (PresetEditorWindowOnScreen, ClosingAsksFirstOnlyWhenTheBankHasUnsavedChanges)
 {
     struct Case
     {
@@ -128,7 +134,7 @@ TEST (PresetEditorWindow, ClosingAsksFirstOnlyWhenTheBankHasUnsavedChanges)
     }
 }
 
-TEST (PresetEditorWindow, CloseWindowNeverAsksAndCloseMessageIsTheGuardedClose)
+TEST_F (PresetEditorWindowOnScreen, CloseWindowNeverAsksAndCloseMessageIsTheGuardedClose)
 {
     WindowRig rig;
     rig.makeUnsavedChange();
@@ -149,7 +155,7 @@ TEST (PresetEditorWindow, CloseWindowNeverAsksAndCloseMessageIsTheGuardedClose)
     EXPECT_EQ (rig.bankFile.loadFileAsString(), rig.savedText);
 }
 
-TEST (PresetEditorWindow, TheRealQuestionIsAnsweredByItsButtons)
+TEST_F (PresetEditorWindowOnScreen, TheRealQuestionIsAnsweredByItsButtons)
 {
     const std::pair<const char*, bool> cases[] = { { "Cancel", true }, { "No", false } };
 
@@ -180,7 +186,7 @@ TEST (PresetEditorWindow, TheRealQuestionIsAnsweredByItsButtons)
     }
 }
 
-TEST (PresetEditorWindow, AnOpenChooserClosesWithTheWindow)
+TEST_F (PresetEditorWindowOnScreen, AnOpenChooserClosesWithTheWindow)
 {
     PresetBank bank;
     ASSERT_TRUE (bank.loadFromFile (writeBankFile (makeBankFolder().getChildFile ("Live.tnb"), warmBrightDark())).wasOk());
