@@ -139,6 +139,7 @@ juce::Result PresetEditorComponent::saveBank()
     if (bank == nullptr)
         return juce::Result::ok();
 
+    writeEditsToShownPreset();
     const auto saved = bank->save();
     refreshPresetList();
 
@@ -153,6 +154,8 @@ juce::Result PresetEditorComponent::saveBank()
 
 void PresetEditorComponent::askToSaveUnsavedChanges (std::function<void()> thenContinue)
 {
+    writeEditsToShownPreset();
+
     if (bank == nullptr || ! bank->hasPresets() || ! bank->hasUnsavedChanges())
     {
         thenContinue();

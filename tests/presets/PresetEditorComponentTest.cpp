@@ -362,11 +362,14 @@ TEST (PresetEditorComponent, SaveBankWritesTheBankAndTellsTheListeners)
     rig.setSavedBank();
     rig.select (1);
     PanelRig::type (rig.view.nameField(), "Warmer");
-    rig.click ("Save Bank");
+    PanelRig::type (rig.view.tagsField(), "warm");
+    EXPECT_TRUE (rig.panel.saveBank().wasOk()) << "saved before the edits' messages arrive";
+    dispatchPendingMessages();
 
     PresetBank saved;
     ASSERT_TRUE (saved.loadFromFile (rig.bankFile).wasOk());
     EXPECT_EQ (presetNames (saved), juce::StringArray ({ "Warmer", "Bright", "Dark" }));
+    EXPECT_EQ (saved.getPreset (0)->getTagsAsString(), "warm");
     EXPECT_EQ (itemTexts (rig.view.list()), juce::StringArray ({ "1: Warmer", "2: Bright", "3: Dark" }));
     EXPECT_EQ (rig.messages.messages, juce::StringArray ({ "MustReloadBank" }));
     EXPECT_TRUE (rig.services.errors.empty());
