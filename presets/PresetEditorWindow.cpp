@@ -1,23 +1,15 @@
 #include "presets/PresetEditorWindow.h"
 
 PresetEditorWindow::PresetEditorWindow()
-    : juce::DocumentWindow ("Presets Manager", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+    : ModalDialogWindow ("Presets Manager", "save_preset_window_closed")
 {
-    setUsingNativeTitleBar (true);
-    setContentNonOwned (&content, true);
+    setDialogContent (content);
     content.addActionListener (this);
-    centreWithSize (getWidth(), getHeight());
-    setAlwaysOnTop (true);
-    setTitleBarButtonsRequired (juce::DocumentWindow::closeButton, false);
-    setVisible (false);
 }
 
 PresetEditorWindow::~PresetEditorWindow()
 {
     content.removeActionListener (this);
-
-    // The content is a member, gone before the window's own destructor would let go of it.
-    clearContentComponent();
 }
 
 void PresetEditorWindow::closeButtonPressed()
@@ -62,16 +54,4 @@ void PresetEditorWindow::actionListenerCallback (const juce::String& message)
 {
     if (message == "close_window")
         closeButtonPressed();
-}
-
-void PresetEditorWindow::closeWindow()
-{
-    setVisible (false);
-    exitModalState (0);
-    sendActionMessage ("save_preset_window_closed");
-}
-
-PresetEditorComponent* PresetEditorWindow::getComponent()
-{
-    return &content;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "editor/ModalDialogWindow.h"
 #include "presets/PresetEditorComponent.h"
 
-/** The preset manager's window, "Presets Manager": a native window with a close button only,
-    always on top, holding a PresetEditorComponent at its size. It is built hidden and has no show
-    operation of its own; its owner decides whether anything brings it up.
+/** The preset manager's window, "Presets Manager": a PresetEditorComponent in the dialogs' window
+    frame (native title bar with a close button only, always on top), built hidden. It has no show
+    operation: its owner decides whether anything brings it up, and it is never modal.
 
     Closing is guarded: when the panel's bank has unsaved changes, the close button (or a
     "close_window" message) first asks whether to save it. Every close hides the window, ends a
     modal state with result 0 and sends "save_preset_window_closed". Message thread only. */
-class PresetEditorWindow : public juce::DocumentWindow,
-                           public juce::ActionBroadcaster,
+class PresetEditorWindow : public ModalDialogWindow,
                            public juce::ActionListener
 {
 public:
@@ -19,18 +19,20 @@ public:
 
     /** The guarded close: with unsaved changes it asks Yes/No/Cancel and closes after the answer;
         Yes saves first and keeps the window open when the save fails (the panel shows why);
-        Cancel leaves everything as it was. While a question is open, further presses wait for it. */
+        Cancel leaves everything as it was. While a question is open, further presses wait for it.
+        closeWindow() closes without any question, whatever the state of the bank. */
     void closeButtonPressed() override;
 
     /** "close_window" runs the guarded close; every other message is ignored. */
     void actionListenerCallback (const juce::String& message) override;
 
-    /** Closes without any question, whatever the state of the bank. */
-    void closeWindow();
-
-    PresetEditorComponent* getComponent();
+    /** The panel, whose action messages the owner listens to. */
+    PresetEditorComponent* getComponent() noexcept { return &content; }
 
 private:
+    // The manager is not one of the modal dialogs: nothing shows it centred and modal.
+    using ModalDialogWindow::showCentredOver;
+
     void closeAfterAnswer (PresetManagerServices::Answer answer);
 
     PresetEditorComponent content;

@@ -1,8 +1,8 @@
 #include "presets/PresetEditorWindow.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/ScreenTestSupport.h"
 #include "tests/presets/AnsweringServices.h"
 #include "tests/presets/PresetManagerFixtures.h"
-#include "tests/editor/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +45,6 @@ juce::Component* waitForModalComponent()
     return juce::Component::getCurrentlyModalComponent();
 }
 
-juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
-            return button;
-
-    return nullptr;
-}
 // On an X server of the test's own: windows of tests running in parallel on a shared display come
 // and go under JUCE's window queries, which X then answers with errors that end the process.
 class PresetEditorWindowOnScreen : public OnScreen
@@ -68,6 +60,9 @@ TEST_F (PresetEditorWindowOnScreen, IsBuiltHiddenAlwaysOnTopWithTheWholePanel)
     EXPECT_EQ (window.getName(), "Presets Manager");
     EXPECT_TRUE (window.isAlwaysOnTop());
     EXPECT_TRUE (window.isUsingNativeTitleBar());
+    const auto flags = window.getDesktopWindowStyleFlags();
+    EXPECT_TRUE (flags & juce::ComponentPeer::windowHasCloseButton);
+    EXPECT_FALSE (flags & (juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowHasMaximiseButton));
     EXPECT_EQ (window.getContentComponent(), window.getComponent());
     EXPECT_EQ (window.getContentComponent()->getBounds().getWidth(), 640);
     EXPECT_EQ (window.getContentComponent()->getBounds().getHeight(), 440);

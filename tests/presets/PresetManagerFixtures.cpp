@@ -1,5 +1,7 @@
 #include "tests/presets/PresetManagerFixtures.h"
 
+#include "tests/editor/EditorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 juce::File makeBankFolder()
@@ -37,41 +39,28 @@ juce::File writeBankFile (const juce::File& file, const PresetBankJson::PresetLi
     return file;
 }
 
-juce::TextButton* PanelView::button (const juce::String& text) const
+juce::Button* PanelView::button (const juce::String& text) const
 {
-    for (auto* child : panel.getChildren())
-        if (auto* found = dynamic_cast<juce::TextButton*> (child); found != nullptr && found->getButtonText() == text)
-            return found;
-
-    return nullptr;
+    return EditorTestSupport::findButton (panel, text);
 }
 
 juce::ComboBox& PanelView::list() const
 {
-    for (auto* child : panel.getChildren())
-        if (auto* found = dynamic_cast<juce::ComboBox*> (child))
-            return *found;
-
-    throw std::logic_error ("the panel has no list");
+    return *EditorTestSupport::findChildren<juce::ComboBox> (panel).at (0);
 }
 
 juce::TextEditor& PanelView::field (int index) const
 {
-    for (auto* child : panel.getChildren())
-        if (auto* found = dynamic_cast<juce::TextEditor*> (child); found != nullptr && index-- == 0)
-            return *found;
-
-    throw std::logic_error ("the panel has fewer text fields");
+    return *EditorTestSupport::findChildren<juce::TextEditor> (panel).at ((size_t) index);
 }
 
 int PanelView::enabledPresetControls() const
 {
     int enabled = button ("Delete this preset...")->isEnabled() ? 1 : 0;
 
-    for (auto* child : panel.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            if (juce::StringArray { "Name:", "Description:", "Tags:" }.contains (label->getText()) && label->isEnabled())
-                ++enabled;
+    for (auto* label : EditorTestSupport::findChildren<juce::Label> (panel))
+        if (juce::StringArray { "Name:", "Description:", "Tags:" }.contains (label->getText()) && label->isEnabled())
+            ++enabled;
 
     for (int i = 1; i <= 3; ++i)
         if (field (i).isEnabled())

@@ -21,7 +21,7 @@ class PanelView
 public:
     explicit PanelView (juce::Component& panelToView) : panel (panelToView) {}
 
-    juce::TextButton* button (const juce::String& text) const;
+    juce::Button* button (const juce::String& text) const;
     juce::ComboBox& list() const;
     juce::TextEditor& bankFileField() const { return field (0); }
     juce::TextEditor& nameField() const { return field (1); }
