@@ -205,3 +205,27 @@ TEST_F (PresetEditorWindowOnScreen, AnOpenChooserClosesWithTheWindow)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (bank.getNumPresets(), 3);
 }
+
+TEST_F (PresetEditorWindowOnScreen, AnAnswerArrivingAfterTheWindowWentDoesNothing)
+{
+    AnsweringServices services;
+    PresetBank bank;
+    const auto bankFile = writeBankFile (makeBankFolder().getChildFile ("Live.tnb"), warmBrightDark());
+    ASSERT_TRUE (bank.loadFromFile (bankFile).wasOk());
+    const auto savedText = bankFile.loadFileAsString();
+    bank.getPreset (0)->setName ("Warmer");
+
+    {
+        PresetEditorWindow window;
+        window.getComponent()->setServices (services);
+        window.getComponent()->setPresetBank (&bank);
+        window.setVisible (true);
+        window.closeButtonPressed();
+        ASSERT_EQ (services.questions.size(), 1u);
+    }
+
+    // Under the address sanitizer, any use of the window or its panel here fails the test.
+    EXPECT_TRUE (services.answerYesNoCancel (Answer::yes));
+    dispatchPendingMessages();
+    EXPECT_EQ (bankFile.loadFileAsString(), savedText);
+}
