@@ -164,8 +164,7 @@ void PresetEditorComponent::askToSaveUnsavedChanges (std::function<void()> thenC
 
     const auto message = "Save Preset Bank " + quoted (bank->getFile().getFileName()) + " ?";
     services->askOkCancel (juce::MessageBoxIconType::WarningIcon, "Preset Bank has unsaved changes", message, nullptr,
-                           [safeThis = SafePointer (this), thenContinue = std::move (thenContinue)] (bool shouldSave)
-                           {
+                           [safeThis = SafePointer (this), thenContinue = std::move (thenContinue)] (bool shouldSave) {
                                if (safeThis == nullptr)
                                    return;
 
@@ -216,7 +215,7 @@ void PresetEditorComponent::showPreset (Preset* preset)
 void PresetEditorComponent::setPresetFieldsEnabled (bool shouldBeEnabled)
 {
     for (auto* control : std::initializer_list<juce::Component*> { &nameEditor, &nameLabel, &descriptionEditor,
-                                                                    &descriptionLabel, &tagsEditor, &tagsLabel, &deleteButton })
+                                                                   &descriptionLabel, &tagsEditor, &tagsLabel, &deleteButton })
         control->setEnabled (shouldBeEnabled);
 }
 
@@ -249,11 +248,10 @@ void PresetEditorComponent::loadBank()
     if (bank == nullptr)
         return;
 
-    askToSaveUnsavedChanges ([safeThis = SafePointer (this)]
-                             {
-                                 if (safeThis != nullptr)
-                                     safeThis->chooseBankToLoad();
-                             });
+    askToSaveUnsavedChanges ([safeThis = SafePointer (this)] {
+        if (safeThis != nullptr)
+            safeThis->chooseBankToLoad();
+    });
 }
 
 void PresetEditorComponent::chooseBankToLoad()
@@ -262,8 +260,7 @@ void PresetEditorComponent::chooseBankToLoad()
 
     pendingChooser = services->chooseFile ("Choose Bank File", locations.getPresetsFolder(),
                                            "*" + PresetLocations::getBankExtension(), browserFlags,
-                                           [safeThis = SafePointer (this)] (const juce::File& chosenFile)
-                                           {
+                                           [safeThis = SafePointer (this)] (const juce::File& chosenFile) {
                                                if (safeThis != nullptr && chosenFile != juce::File())
                                                    safeThis->loadBankFrom (chosenFile);
                                            });
@@ -293,12 +290,11 @@ void PresetEditorComponent::saveBankAs()
         return;
 
     const auto browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                       | juce::FileBrowserComponent::warnAboutOverwriting;
+                              | juce::FileBrowserComponent::warnAboutOverwriting;
     const auto untitled = locations.getPresetsFolder().getChildFile ("Untitled" + PresetLocations::getBankExtension());
 
     pendingChooser = services->chooseFile ("Choose where to save this bank", untitled, {}, browserFlags,
-                                           [safeThis = SafePointer (this)] (const juce::File& chosenFile)
-                                           {
+                                           [safeThis = SafePointer (this)] (const juce::File& chosenFile) {
                                                if (safeThis != nullptr && chosenFile != juce::File())
                                                    safeThis->saveBankAsChosen (chosenFile);
                                            });
@@ -318,8 +314,7 @@ void PresetEditorComponent::saveBankAsChosen (const juce::File& chosenFile)
 
     services->askOkCancel (juce::MessageBoxIconType::WarningIcon, "Overwrite",
                            "Are you sure you want to overwrite " + bankFile.getFileName() + "?", nullptr,
-                           [safeThis = SafePointer (this), bankFile] (bool shouldOverwrite)
-                           {
+                           [safeThis = SafePointer (this), bankFile] (bool shouldOverwrite) {
                                if (safeThis != nullptr && shouldOverwrite)
                                    safeThis->writeBankTo (bankFile);
                            });
@@ -343,8 +338,7 @@ void PresetEditorComponent::deleteSelectedPreset()
 
     services->askOkCancel (juce::MessageBoxIconType::WarningIcon, "Confirm Preset Removal",
                            "Delete Preset " + quoted (preset->getName()) + " ?", nullptr,
-                           [safeThis = SafePointer (this), askedBank = bank, preset, askedListVersion = listVersion] (bool shouldDelete)
-                           {
+                           [safeThis = SafePointer (this), askedBank = bank, preset, askedListVersion = listVersion] (bool shouldDelete) {
                                if (safeThis != nullptr && shouldDelete)
                                    safeThis->removeAskedPreset (askedBank, preset, askedListVersion);
                            });

@@ -28,8 +28,7 @@ void PresetEditorWindow::closeButtonPressed()
     isAskingBeforeClosing = true;
     content.getServices().askYesNoCancel (juce::MessageBoxIconType::WarningIcon, "Preset Bank has unsaved changes",
                                           "Do you want save this preset bank before closing the editor?", nullptr,
-                                          [safeThis = SafePointer (this)] (PresetManagerServices::Answer answer)
-                                          {
+                                          [safeThis = SafePointer (this)] (PresetManagerServices::Answer answer) {
                                               if (safeThis != nullptr)
                                                   safeThis->closeAfterAnswer (answer);
                                           });

@@ -5,11 +5,10 @@ void PresetManagerServices::askOkCancel (juce::MessageBoxIconType icon, const ju
                                          std::function<void (bool)> onAnswer)
 {
     juce::NativeMessageBox::showOkCancelBox (icon, title, message, associatedComponent,
-                                             juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result)
-                                                                                  {
-                                                                                      if (onAnswer != nullptr)
-                                                                                          onAnswer (result != 0);
-                                                                                  }));
+                                             juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result) {
+                                                 if (onAnswer != nullptr)
+                                                     onAnswer (result != 0);
+                                             }));
 }
 
 void PresetManagerServices::askYesNoCancel (juce::MessageBoxIconType icon, const juce::String& title,
@@ -18,13 +17,12 @@ void PresetManagerServices::askYesNoCancel (juce::MessageBoxIconType icon, const
 {
     // JUCE answers 1 for Yes, 2 for No and 0 for Cancel or a closed box.
     juce::NativeMessageBox::showYesNoCancelBox (icon, title, message, associatedComponent,
-                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result)
-                                                                                     {
-                                                                                         if (onAnswer != nullptr)
-                                                                                             onAnswer (result == 1   ? Answer::yes
-                                                                                                       : result == 2 ? Answer::no
-                                                                                                                     : Answer::cancel);
-                                                                                     }));
+                                                juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result) {
+                                                    if (onAnswer != nullptr)
+                                                        onAnswer (result == 1   ? Answer::yes
+                                                                  : result == 2 ? Answer::no
+                                                                                : Answer::cancel);
+                                                }));
 }
 
 void PresetManagerServices::showError (const juce::String& title, const juce::String& message,
@@ -41,10 +39,9 @@ std::unique_ptr<juce::FileChooser> PresetManagerServices::chooseFile (const juce
     auto chooser = std::make_unique<juce::FileChooser> (title, initialFileOrFolder, filePatterns, true);
 
     // A destroyed chooser drops its callback, so nothing answers after the caller let it go.
-    chooser->launchAsync (browserFlags, [onChosen = std::move (onChosen)] (const juce::FileChooser& finished)
-                          {
-                              if (onChosen != nullptr)
-                                  onChosen (finished.getResult());
-                          });
+    chooser->launchAsync (browserFlags, [onChosen = std::move (onChosen)] (const juce::FileChooser& finished) {
+        if (onChosen != nullptr)
+            onChosen (finished.getResult());
+    });
     return chooser;
 }

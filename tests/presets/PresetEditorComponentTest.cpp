@@ -191,8 +191,7 @@ TEST (PresetEditorComponent, DeleteConfirmedAfterTheListChangedRemovesNothing)
     const std::pair<const char*, std::function<void (PanelRig&)>> changes[] = {
         // Twice, so that the new "Bright" may well sit where the asked one was.
         { "the same presets loaded anew",
-          [] (PanelRig& rig)
-          {
+          [] (PanelRig& rig) {
               for (int i = 0; i < 2; ++i)
               {
                   rig.bank.loadFromFile (rig.bankFile);
@@ -296,8 +295,7 @@ TEST (PresetEditorComponent, SaveAsOfABankWithoutPresetsKeepsItsFile)
 
 TEST (PresetEditorComponent, EveryFailedSaveOrLoadIsShownWithItsReasonAndSendsNothing)
 {
-    const auto replaceFileByFolder = [] (const juce::File& file)
-    {
+    const auto replaceFileByFolder = [] (const juce::File& file) {
         file.deleteFile();
         file.createDirectory();
     };
@@ -313,23 +311,20 @@ TEST (PresetEditorComponent, EveryFailedSaveOrLoadIsShownWithItsReasonAndSendsNo
         { "Save Bank onto a folder", [&] (PanelRig& rig) { replaceFileByFolder (rig.bankFile); rig.click ("Save Bank"); },
           "Problem saving preset bank", "Could not write the bank file" },
         { "Save As onto a folder",
-          [&] (PanelRig& rig)
-          {
+          [&] (PanelRig& rig) {
               replaceFileByFolder (rig.folder.getChildFile ("Folder.tnb"));
               rig.click ("Save As ...");
               rig.services.choose (rig.folder.getChildFile ("Folder.tnb"));
           },
           "Problem saving preset bank", "Could not write the bank file" },
         { "Load a bank file without presets",
-          [] (PanelRig& rig)
-          {
+          [] (PanelRig& rig) {
               rig.click ("Load...");
               rig.services.choose (writeBankFile (rig.folder.getChildFile ("Empty.tnb"), PresetBankJson::PresetList()));
           },
           "Problem loading preset bank", "Json error: presets array couldn't load" },
         { "Load a file that is not JSON",
-          [] (PanelRig& rig)
-          {
+          [] (PanelRig& rig) {
               const auto notJson = rig.folder.getChildFile ("Notes.tnb");
               notJson.replaceWithText ("Warm, Bright");
               rig.click ("Load...");
