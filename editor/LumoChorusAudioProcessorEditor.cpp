@@ -96,6 +96,7 @@ LumoChorusAudioProcessorEditor::LumoChorusAudioProcessorEditor (LumoChorusAudioP
     aboutWindow.setPluginName ("Quillon");
     aboutWindow.getComponent()->setVersion (QUILLON_VERSION_STRING);
     savePresetWindow.getComponent()->addActionListener (this);
+    presetEditorWindow.getComponent()->addActionListener (this);
 
     controlsLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff14272d));
     controlsLookAndFeel.setColour (juce::PopupMenu::textColourId, menuTextColour);
@@ -123,11 +124,14 @@ LumoChorusAudioProcessorEditor::~LumoChorusAudioProcessorEditor()
     stopTimer();
 
     // An open dialog is closed (hidden, no longer modal) before anything it may refer to goes.
-    for (auto* dialog : { static_cast<ModalDialogWindow*> (&savePresetWindow), static_cast<ModalDialogWindow*> (&aboutWindow) })
+    // The preset manager closes without asking about unsaved changes: there is no one left to answer.
+    for (auto* dialog : { static_cast<ModalDialogWindow*> (&savePresetWindow), static_cast<ModalDialogWindow*> (&presetEditorWindow),
+                          static_cast<ModalDialogWindow*> (&aboutWindow) })
         if (dialog->isVisible())
             dialog->closeWindow();
 
     savePresetWindow.getComponent()->removeActionListener (this);
+    presetEditorWindow.getComponent()->removeActionListener (this);
 
     if (chorusProcessor != nullptr)
     {

@@ -6,6 +6,7 @@
 #include "editor/SetPresetNameWindow.h"
 #include "editor/UiServices.h"
 #include "editor/myLookAndFeel.h"
+#include "presets/PresetEditorWindow.h"
 #include "processor/PresetLocations.h"
 
 #include <array>
@@ -159,6 +160,9 @@ private:
     // look-and-feel is no longer this editor's.
     AboutWindow aboutWindow;
     SetPresetNameWindow savePresetWindow;
+
+    // The preset-bank manager: held hidden and listened to, but nothing in the editor shows it.
+    PresetEditorWindow presetEditorWindow;
 
     // Declared before every component and menu that uses it, so that it outlives them.
     myLookAndFeel controlsLookAndFeel;

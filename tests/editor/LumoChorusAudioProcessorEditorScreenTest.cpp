@@ -1,5 +1,6 @@
 #include "editor/LumoChorusAudioProcessorEditor.h"
 #include "editor/SetPresetNameWindow.h"
+#include "presets/PresetEditorWindow.h"
 #include "processor/LumoChorusAudioProcessor.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/ScreenTestSupport.h"
@@ -73,4 +74,65 @@ TEST_F (PluginEditorOnScreen, ClosingTheEditorWithItsSavePresetDialogOpenClosesT
     EXPECT_EQ (watched, nullptr) << "the dialog goes with its editor";
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     keepDispatchingFor (50);
+}
+
+TEST_F (PluginEditorOnScreen, ClosingTheEditorWithItsPresetManagerOpenClosesItWithoutAsking)
+{
+    show();
+    PresetEditorWindow* manager = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = dynamic_cast<PresetEditorWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            manager = window;
+    ASSERT_NE (manager, nullptr) << "the editor has no preset manager";
+    EXPECT_FALSE (manager->isVisible()) << "built hidden";
+
+    // A bank with unsaved changes, and a close question already open when the editor goes.
+    const auto bankFile = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("Live", ".tnb");
+    PresetBank bank;
+    bank.presets.add (new Preset ("Warm"));
+    ASSERT_TRUE (bank.saveToFile (bankFile).wasOk());
+    ASSERT_TRUE (bank.loadFromFile (bankFile).wasOk());
+    const auto savedText = bankFile.loadFileAsString();
+    bank.getPreset (0)->setName ("Warmer");
+    manager->getComponent()->setPresetBank (&bank);
+    // Nothing in the editor shows it; a test puts it on the screen itself.
+    manager->addToDesktop();
+    manager->setVisible (true);
+    ASSERT_TRUE (dispatchUntil ([&] { return manager->isShowing(); }));
+    manager->closeButtonPressed();
+    ASSERT_TRUE (dispatchUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+
+    juce::Component::SafePointer<PresetEditorWindow> watched (manager);
+    editor.reset();
+    EXPECT_EQ (watched, nullptr) << "the manager goes with its editor";
+
+    // The question's answer, when it comes, finds nothing to save or close.
+    auto* question = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (question, nullptr);
+    findButton (*question, "Yes")->triggerClick();
+    EXPECT_TRUE (dispatchUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    keepDispatchingFor (50);
+    EXPECT_EQ (bankFile.loadFileAsString(), savedText) << "nothing was saved";
+}
+
+TEST_F (PluginEditorOnScreen, ABankSavedInThePresetManagerBringsThePresetListUpToDate)
+{
+    show();
+    PresetEditorWindow* manager = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = dynamic_cast<PresetEditorWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            manager = window;
+    ASSERT_NE (manager, nullptr);
+
+    PresetBank bank;
+    bank.presets.add (new Preset ("Warm"));
+    manager->getComponent()->setPresetBank (&bank);
+
+    // Changed without a change message, so only the manager's message can bring it to the list.
+    processor.currentPresetName = "Other";
+    ASSERT_TRUE (manager->getComponent()->saveBank().wasOk());
+    dispatchPendingMessages();
+
+    EXPECT_EQ (dynamic_cast<juce::ComboBox&> (find ("presetComboBox")).getText(), "Other");
+    editor.reset();
 }

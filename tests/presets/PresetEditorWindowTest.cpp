@@ -21,8 +21,10 @@ struct WindowRig
         window.getComponent()->setServices (services);
         EXPECT_TRUE (bank.loadFromFile (bankFile).wasOk());
         window.getComponent()->setPresetBank (&bank);
+        // Nothing in the plug-in shows the window; the test puts it on the screen itself.
+        window.addToDesktop();
         window.setVisible (true);
-        dispatchPendingMessages();
+        EXPECT_TRUE (dispatchUntil ([this] { return window.isShowing(); }));
     }
 
     void makeUnsavedChange()
@@ -163,6 +165,7 @@ TEST_F (PresetEditorWindowOnScreen, TheRealQuestionIsAnsweredByItsButtons)
 
         PresetEditorWindow window;
         window.getComponent()->setPresetBank (&bank);
+        window.addToDesktop();
         window.setVisible (true);
         window.closeButtonPressed();
 
@@ -190,6 +193,7 @@ TEST_F (PresetEditorWindowOnScreen, AnOpenChooserClosesWithTheWindow)
         PresetEditorWindow window;
         auto& panel = *window.getComponent();
         panel.setPresetBank (&bank);
+        window.addToDesktop();
         window.setVisible (true);
 
         auto* load = PanelView (panel).button ("Load...");
@@ -219,6 +223,7 @@ TEST_F (PresetEditorWindowOnScreen, AnAnswerArrivingAfterTheWindowWentDoesNothin
         PresetEditorWindow window;
         window.getComponent()->setServices (services);
         window.getComponent()->setPresetBank (&bank);
+        window.addToDesktop();
         window.setVisible (true);
         window.closeButtonPressed();
         ASSERT_EQ (services.questions.size(), 1u);
