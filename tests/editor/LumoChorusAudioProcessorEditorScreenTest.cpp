@@ -11,6 +11,18 @@ using namespace EditorTestSupport;
 
 namespace
 {
+/** The editor's dialog of this type: not on the desktop until first shown, but a top-level window
+    from the start. */
+template <typename WindowType>
+WindowType* findDialog()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = dynamic_cast<WindowType*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            return window;
+
+    return nullptr;
+}
+
 class PluginEditorOnScreen : public OnScreen
 {
 protected:
@@ -57,11 +69,7 @@ TEST_F (PluginEditorOnScreen, ClosingTheEditorWithASelectorMenuOpenClosesTheMenu
 TEST_F (PluginEditorOnScreen, ClosingTheEditorWithItsSavePresetDialogOpenClosesTheDialogFirst)
 {
     show();
-    // Not on the desktop until first shown, but a top-level window from the start.
-    SetPresetNameWindow* dialog = nullptr;
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* window = dynamic_cast<SetPresetNameWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            dialog = window;
+    auto* dialog = findDialog<SetPresetNameWindow>();
     ASSERT_NE (dialog, nullptr) << "the editor has no Save Preset dialog";
     EXPECT_FALSE (dialog->isVisible()) << "built hidden";
 
@@ -79,10 +87,7 @@ TEST_F (PluginEditorOnScreen, ClosingTheEditorWithItsSavePresetDialogOpenClosesT
 TEST_F (PluginEditorOnScreen, ClosingTheEditorWithItsPresetManagerOpenClosesItWithoutAsking)
 {
     show();
-    PresetEditorWindow* manager = nullptr;
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* window = dynamic_cast<PresetEditorWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            manager = window;
+    auto* manager = findDialog<PresetEditorWindow>();
     ASSERT_NE (manager, nullptr) << "the editor has no preset manager";
     EXPECT_FALSE (manager->isVisible()) << "built hidden";
 
@@ -118,10 +123,7 @@ TEST_F (PluginEditorOnScreen, ClosingTheEditorWithItsPresetManagerOpenClosesItWi
 TEST_F (PluginEditorOnScreen, ABankSavedInThePresetManagerBringsThePresetListUpToDate)
 {
     show();
-    PresetEditorWindow* manager = nullptr;
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* window = dynamic_cast<PresetEditorWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            manager = window;
+    auto* manager = findDialog<PresetEditorWindow>();
     ASSERT_NE (manager, nullptr);
 
     PresetBank bank;
