@@ -124,12 +124,12 @@ PresetBank* PresetEditorComponent::getPresetBank() const
     return bank;
 }
 
-void PresetEditorComponent::setServices (PresetManagerServices& newServices)
+void PresetEditorComponent::setServices (UiServices& newServices)
 {
     services = &newServices;
 }
 
-PresetManagerServices& PresetEditorComponent::getServices() const
+UiServices& PresetEditorComponent::getServices() const
 {
     return *services;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/UiServices.h"
 #include "presets/PresetBank.h"
-#include "presets/PresetManagerServices.h"
 #include "processor/PresetLocations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +14,7 @@
     before it goes. Without a bank the buttons and the text fields do nothing. After the bank has
     been saved or loaded it sends "MustReloadBank" to its action listeners.
 
-    Questions, error messages and file choosers go through PresetManagerServices and answer later;
+    Questions, error messages and file choosers go through UiServices and answer later;
     every answer first checks that the panel still exists, and a chooser still open when the panel
     goes is closed with it. Message thread only. */
 class PresetEditorComponent : public juce::Component,
@@ -36,8 +36,8 @@ public:
 
     /** Replaces JUCE's boxes and choosers, for tests and for an owner with services of its own;
         the services must outlive the panel. */
-    void setServices (PresetManagerServices& newServices);
-    PresetManagerServices& getServices() const;
+    void setServices (UiServices& newServices);
+    UiServices& getServices() const;
 
     /** Saves the bank to its file (a bank that never had one to the default bank file) and
         refreshes the list. On success sends "MustReloadBank"; on failure shows the reason. Without
@@ -91,8 +91,8 @@ private:
     PresetBank* bank = nullptr;
     PresetLocations locations;
 
-    PresetManagerServices defaultServices;
-    PresetManagerServices* services = &defaultServices;
+    UiServices defaultServices;
+    UiServices* services = &defaultServices;
     std::unique_ptr<juce::FileChooser> pendingChooser;
 
     // The preset whose texts the fields hold; edits land only here, never in whatever the list

@@ -28,22 +28,22 @@ void PresetEditorWindow::closeButtonPressed()
     isAskingBeforeClosing = true;
     content.getServices().askYesNoCancel (juce::MessageBoxIconType::WarningIcon, "Preset Bank has unsaved changes",
                                           "Do you want save this preset bank before closing the editor?", nullptr,
-                                          [safeThis = SafePointer (this)] (PresetManagerServices::Answer answer) {
+                                          [safeThis = SafePointer (this)] (UiServices::Answer answer) {
                                               if (safeThis != nullptr)
                                                   safeThis->closeAfterAnswer (answer);
                                           });
 }
 
-void PresetEditorWindow::closeAfterAnswer (PresetManagerServices::Answer answer)
+void PresetEditorWindow::closeAfterAnswer (UiServices::Answer answer)
 {
     isAskingBeforeClosing = false;
 
-    if (answer == PresetManagerServices::Answer::cancel)
+    if (answer == UiServices::Answer::cancel)
         return;
 
     // A failed save stays open, with the panel's message saying why, so the changes are not
     // closed away.
-    if (answer == PresetManagerServices::Answer::yes && content.saveBank().failed())
+    if (answer == UiServices::Answer::yes && content.saveBank().failed())
         return;
 
     closeWindow();

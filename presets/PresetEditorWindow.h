@@ -33,7 +33,7 @@ private:
     // The manager is not one of the modal dialogs: nothing shows it centred and modal.
     using ModalDialogWindow::showCentredOver;
 
-    void closeAfterAnswer (PresetManagerServices::Answer answer);
+    void closeAfterAnswer (UiServices::Answer answer);
 
     PresetEditorComponent content;
     bool isAskingBeforeClosing = false;

@@ -130,11 +130,19 @@ TEST_F (PluginEditorOnScreen, ABankSavedInThePresetManagerBringsThePresetListUpT
     bank.presets.add (new Preset ("Warm"));
     manager->getComponent()->setPresetBank (&bank);
 
-    // Changed without a change message, so only the manager's message can bring it to the list.
-    processor.currentPresetName = "Other";
+    // A preset file that arrived after the editor listed the folder.
+    auto& presetList = dynamic_cast<juce::ComboBox&> (find ("presetComboBox"));
+    const auto listedBefore = presetList.getNumItems();
+    const auto presetsFolder = PresetLocations().getPresetsFolder();
+    ASSERT_TRUE (presetsFolder.getChildFile ("Fresh" + PresetLocations::getPresetExtension()).replaceWithText ("<Quillon_SETTINGS/>"));
+
     ASSERT_TRUE (manager->getComponent()->saveBank().wasOk());
     dispatchPendingMessages();
 
-    EXPECT_EQ (dynamic_cast<juce::ComboBox&> (find ("presetComboBox")).getText(), "Other");
+    EXPECT_EQ (presetList.getNumItems(), listedBefore + 1);
+    juce::StringArray listed;
+    for (int i = 0; i < presetList.getNumItems(); ++i)
+        listed.add (presetList.getItemText (i));
+    EXPECT_TRUE (listed.contains ("Fresh"));
     editor.reset();
 }

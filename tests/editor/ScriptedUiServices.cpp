@@ -13,6 +13,20 @@ void ScriptedUiServices::askOkCancel (juce::MessageBoxIconType icon, const juce:
     questions.push_back ({ icon, title, message, associatedComponent, std::move (onAnswer) });
 }
 
+void ScriptedUiServices::askYesNoCancel (juce::MessageBoxIconType, const juce::String& title, const juce::String& message,
+                                         juce::Component*, std::function<void (Answer)> onAnswer)
+{
+    yesNoCancelQuestions.push_back ({ title, message, std::move (onAnswer) });
+}
+
+std::unique_ptr<juce::FileChooser> ScriptedUiServices::chooseFile (const juce::String& title, const juce::File& initialFileOrFolder,
+                                                                   const juce::String& filePatterns, int browserFlags,
+                                                                   std::function<void (const juce::File&)> onChosen)
+{
+    fileChoosers.push_back ({ title, initialFileOrFolder, filePatterns, browserFlags, std::move (onChosen) });
+    return nullptr;
+}
+
 void ScriptedUiServices::showError (const juce::String& title, const juce::String& message, juce::Component*)
 {
     errors.push_back ({ title, message });
@@ -40,4 +54,16 @@ void ScriptedUiServices::answer (bool isOk)
 {
     ASSERT_FALSE (questions.empty()) << "no question was asked";
     questions.back().onAnswer (isOk);
+}
+
+void ScriptedUiServices::answer (Answer answer)
+{
+    ASSERT_FALSE (yesNoCancelQuestions.empty()) << "no Yes/No/Cancel question was asked";
+    yesNoCancelQuestions.back().onAnswer (answer);
+}
+
+void ScriptedUiServices::pickFile (const juce::File& file)
+{
+    ASSERT_FALSE (fileChoosers.empty()) << "no file chooser was opened";
+    fileChoosers.back().onChosen (file);
 }

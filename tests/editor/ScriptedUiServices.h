@@ -4,7 +4,8 @@
 
 #include <vector>
 
-/** UiServices answered by the test: menus and questions wait until the test answers them, errors
+/** UiServices answered by the test: menus, questions and file choosers wait until the test answers
+    them (through the record's callbacks, or the newest through choose(), answer() and pickFile()), errors
     and opened addresses are recorded, and the trash is the real one (in the test's temporary
     home) unless the test makes it fail. */
 class ScriptedUiServices : public UiServices
@@ -25,6 +26,21 @@ public:
         std::function<void (bool)> onAnswer;
     };
 
+    struct YesNoCancelQuestion
+    {
+        juce::String title, message;
+        std::function<void (Answer)> onAnswer;
+    };
+
+    struct FileChoice
+    {
+        juce::String title;
+        juce::File initialFileOrFolder;
+        juce::String filePatterns;
+        int browserFlags;
+        std::function<void (const juce::File&)> onChosen;
+    };
+
     struct Message
     {
         juce::String title, message;
@@ -33,6 +49,11 @@ public:
     void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> onChosen) override;
     void askOkCancel (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                       juce::Component* associatedComponent, std::function<void (bool)> onAnswer) override;
+    void askYesNoCancel (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                         juce::Component* associatedComponent, std::function<void (Answer)> onAnswer) override;
+    std::unique_ptr<juce::FileChooser> chooseFile (const juce::String& title, const juce::File& initialFileOrFolder,
+                                                   const juce::String& filePatterns, int browserFlags,
+                                                   std::function<void (const juce::File&)> onChosen) override;
     void showError (const juce::String& title, const juce::String& message, juce::Component* associatedComponent) override;
     juce::Result moveToTrash (const juce::File& file) override;
     bool openUrl (const juce::URL& url) override;
@@ -43,8 +64,16 @@ public:
     /** Answers the question asked last (it stays in the record). */
     void answer (bool isOk);
 
+    /** Answers the Yes/No/Cancel question asked last (it stays in the record). */
+    void answer (Answer answer);
+
+    /** Answers the file chooser opened last with the file; an empty File cancels. */
+    void pickFile (const juce::File& file);
+
     std::vector<Menu> menus;
     std::vector<Question> questions;
+    std::vector<YesNoCancelQuestion> yesNoCancelQuestions;
+    std::vector<FileChoice> fileChoosers; // none is left open: chooseFile() returns null
     std::vector<Message> errors;
     juce::StringArray openedAddresses;
     std::vector<juce::File> trashedFiles;

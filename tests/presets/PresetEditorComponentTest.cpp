@@ -1,12 +1,11 @@
 #include "presets/PresetEditorComponent.h"
 #include "tests/editor/EditorTestSupport.h"
-#include "tests/presets/AnsweringServices.h"
+#include "tests/editor/ScriptedUiServices.h"
 #include "tests/presets/PresetManagerFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
-using Answer = PresetManagerServices::Answer;
 
 namespace
 {
@@ -67,7 +66,7 @@ struct PanelRig
 
     juce::File folder = makeBankFolder();
     juce::File bankFile;
-    AnsweringServices services;
+    ScriptedUiServices services;
     PresetBank bank;
     PresetEditorComponent panel;
     PanelView view { panel };
@@ -161,7 +160,7 @@ TEST (PresetEditorComponent, DeleteAsksAndRemovesOnlyAfterOk)
         EXPECT_EQ (rig.services.questions[0].message, "Delete Preset \"Bright\" ?");
         EXPECT_EQ (rig.bank.getNumPresets(), 3) << "nothing goes before the answer";
 
-        rig.services.answerOkCancel (isOk);
+        rig.services.answer (isOk);
         dispatchPendingMessages();
 
         if (isOk)
@@ -200,7 +199,7 @@ TEST (PresetEditorComponent, DeleteConfirmedAfterTheListChangedRemovesNothing)
           } },
         { "another bank", [&otherBank] (PanelRig& rig) { rig.panel.setPresetBank (&otherBank); } },
         { "the preset removed by a later question's answer",
-          [] (PanelRig& rig) { rig.click ("Delete this preset..."); rig.services.answerOkCancel (true); } },
+          [] (PanelRig& rig) { rig.click ("Delete this preset..."); rig.services.answer (true); } },
     };
 
     for (const auto& [change, makeChange] : changes)
@@ -215,7 +214,8 @@ TEST (PresetEditorComponent, DeleteConfirmedAfterTheListChangedRemovesNothing)
         dispatchPendingMessages();
         const auto namesBefore = presetNames (rig.bank);
 
-        ASSERT_TRUE (rig.services.answerOkCancel (true)) << "the first question is still open";
+        ASSERT_FALSE (rig.services.questions.empty());
+        rig.services.questions.front().onAnswer (true); // the question asked before the change
         dispatchPendingMessages();
 
         EXPECT_EQ (presetNames (rig.bank), namesBefore);
@@ -231,14 +231,14 @@ TEST (PresetEditorComponent, SaveAsWritesTheBankUnderTheBankExtensionAndMakesItT
     PanelRig::type (rig.view.nameField(), "Brighter");
     rig.click ("Save As ...");
 
-    ASSERT_EQ (rig.services.choosers.size(), 1u);
-    const auto& request = rig.services.choosers[0];
+    ASSERT_EQ (rig.services.fileChoosers.size(), 1u);
+    const auto& request = rig.services.fileChoosers[0];
     EXPECT_EQ (request.title, "Choose where to save this bank");
     EXPECT_EQ (request.initialFileOrFolder.getFileName(), "Untitled.tnb");
     EXPECT_TRUE (request.browserFlags & juce::FileBrowserComponent::saveMode);
     EXPECT_TRUE (request.browserFlags & juce::FileBrowserComponent::warnAboutOverwriting);
 
-    rig.services.choose (rig.folder.getChildFile ("Copy.json"));
+    rig.services.pickFile (rig.folder.getChildFile ("Copy.json"));
     dispatchPendingMessages();
 
     const auto copy = rig.folder.getChildFile ("Copy.tnb");
@@ -261,14 +261,14 @@ TEST (PresetEditorComponent, SaveAsAsksBeforeOverwritingTheFileItsNewExtensionNa
         const auto existingText = existing.loadFileAsString();
 
         rig.click ("Save As ...");
-        rig.services.choose (rig.folder.getChildFile ("Kept"));
+        rig.services.pickFile (rig.folder.getChildFile ("Kept"));
 
         ASSERT_EQ (rig.services.questions.size(), 1u);
         EXPECT_EQ (rig.services.questions[0].title, "Overwrite");
         EXPECT_EQ (rig.services.questions[0].message, "Are you sure you want to overwrite Kept.tnb?");
         EXPECT_EQ (existing.loadFileAsString(), existingText) << "nothing is written before the answer";
 
-        rig.services.answerOkCancel (isOk);
+        rig.services.answer (isOk);
         dispatchPendingMessages();
 
         EXPECT_EQ (existing.loadFileAsString() == existingText, ! isOk);
@@ -283,7 +283,7 @@ TEST (PresetEditorComponent, SaveAsOfABankWithoutPresetsKeepsItsFile)
     rig.setSavedBank();
     rig.bank.presets.clear();
     rig.click ("Save As ...");
-    rig.services.choose (rig.folder.getChildFile ("Empty.tnb"));
+    rig.services.pickFile (rig.folder.getChildFile ("Empty.tnb"));
     dispatchPendingMessages();
 
     // Written, but a bank file without presets does not load back.
@@ -314,13 +314,13 @@ TEST (PresetEditorComponent, EveryFailedSaveOrLoadIsShownWithItsReasonAndSendsNo
           [&] (PanelRig& rig) {
               replaceFileByFolder (rig.folder.getChildFile ("Folder.tnb"));
               rig.click ("Save As ...");
-              rig.services.choose (rig.folder.getChildFile ("Folder.tnb"));
+              rig.services.pickFile (rig.folder.getChildFile ("Folder.tnb"));
           },
           "Problem saving preset bank", "Could not write the bank file" },
         { "Load a bank file without presets",
           [] (PanelRig& rig) {
               rig.click ("Load...");
-              rig.services.choose (writeBankFile (rig.folder.getChildFile ("Empty.tnb"), PresetBankJson::PresetList()));
+              rig.services.pickFile (writeBankFile (rig.folder.getChildFile ("Empty.tnb"), PresetBankJson::PresetList()));
           },
           "Problem loading preset bank", "Json error: presets array couldn't load" },
         { "Load a file that is not JSON",
@@ -328,7 +328,7 @@ TEST (PresetEditorComponent, EveryFailedSaveOrLoadIsShownWithItsReasonAndSendsNo
               const auto notJson = rig.folder.getChildFile ("Notes.tnb");
               notJson.replaceWithText ("Warm, Bright");
               rig.click ("Load...");
-              rig.services.choose (notJson);
+              rig.services.pickFile (notJson);
           },
           "Problem loading preset bank", "1:1: error" },
     };
@@ -405,25 +405,25 @@ TEST (PresetEditorComponent, LoadAsksToSaveUnsavedChangesFirst)
         ASSERT_EQ (rig.services.questions.size(), 1u);
         EXPECT_EQ (rig.services.questions[0].title, "Preset Bank has unsaved changes");
         EXPECT_EQ (rig.services.questions[0].message, "Save Preset Bank \"Live.tnb\" ?");
-        EXPECT_TRUE (rig.services.choosers.empty()) << "the chooser waits for the answer";
+        EXPECT_TRUE (rig.services.fileChoosers.empty()) << "the chooser waits for the answer";
 
-        rig.services.answerOkCancel (c.answerOk);
+        rig.services.answer (c.answerOk);
         dispatchPendingMessages();
 
         PresetBank onDisk;
         EXPECT_EQ (onDisk.loadFromFile (rig.bankFile).wasOk() && onDisk.getPreset (0)->getName() == "Warmer", c.savedFirst);
-        ASSERT_EQ (rig.services.choosers.size(), c.chooserOpens ? 1u : 0u);
+        ASSERT_EQ (rig.services.fileChoosers.size(), c.chooserOpens ? 1u : 0u);
         EXPECT_EQ (rig.services.errors.size(), c.breakTheBankFile ? 1u : 0u);
 
         if (! c.chooserOpens)
             continue;
 
-        EXPECT_EQ (rig.services.choosers[0].title, "Choose Bank File");
-        EXPECT_EQ (rig.services.choosers[0].filePatterns, "*.tnb");
-        EXPECT_TRUE (rig.services.choosers[0].browserFlags & juce::FileBrowserComponent::openMode);
+        EXPECT_EQ (rig.services.fileChoosers[0].title, "Choose Bank File");
+        EXPECT_EQ (rig.services.fileChoosers[0].filePatterns, "*.tnb");
+        EXPECT_TRUE (rig.services.fileChoosers[0].browserFlags & juce::FileBrowserComponent::openMode);
 
         const auto other = writeBankFile (rig.folder.getChildFile ("Other.tnb"), warmBrightDark());
-        rig.services.choose (other);
+        rig.services.pickFile (other);
         dispatchPendingMessages();
 
         EXPECT_EQ (rig.bank.getFile(), other);
@@ -447,7 +447,7 @@ TEST (PresetEditorComponent, LoadAsksNothingForABankWithoutPresetsOrWithoutChang
 
         rig.click ("Load...");
         EXPECT_TRUE (rig.services.questions.empty());
-        EXPECT_EQ (rig.services.choosers.size(), 1u);
+        EXPECT_EQ (rig.services.fileChoosers.size(), 1u);
     }
 }
 
@@ -462,7 +462,7 @@ TEST (PresetEditorComponent, WithoutABankNothingReacts)
     dispatchPendingMessages();
 
     EXPECT_TRUE (rig.services.questions.empty());
-    EXPECT_TRUE (rig.services.choosers.empty());
+    EXPECT_TRUE (rig.services.fileChoosers.empty());
     EXPECT_TRUE (rig.services.errors.empty());
     EXPECT_TRUE (rig.messages.messages.isEmpty());
     EXPECT_EQ (rig.view.list().getTextWhenNothingSelected(), "No presets loaded...");
@@ -471,7 +471,7 @@ TEST (PresetEditorComponent, WithoutABankNothingReacts)
 
 TEST (PresetEditorComponent, AnswersArrivingAfterThePanelWentDoNothing)
 {
-    AnsweringServices services;
+    ScriptedUiServices services;
     PresetBank bank;
     const auto bankFile = writeBankFile (makeBankFolder().getChildFile ("Live.tnb"), warmBrightDark());
     ASSERT_TRUE (bank.loadFromFile (bankFile).wasOk());
@@ -488,13 +488,13 @@ TEST (PresetEditorComponent, AnswersArrivingAfterThePanelWentDoNothing)
         view.button ("Load...")->triggerClick();
         dispatchPendingMessages();
         ASSERT_EQ (services.questions.size(), 1u);
-        ASSERT_EQ (services.choosers.size(), 2u);
+        ASSERT_EQ (services.fileChoosers.size(), 2u);
     }
 
     // Under the address sanitizer, any use of the panel here fails the test.
-    EXPECT_TRUE (services.choose (bankFile));
-    EXPECT_TRUE (services.choose (bankFile.getSiblingFile ("Copy.tnb")));
-    EXPECT_TRUE (services.answerOkCancel (true));
+    services.fileChoosers[0].onChosen (bankFile.getSiblingFile ("Copy.tnb"));
+    services.fileChoosers[1].onChosen (bankFile);
+    services.answer (true);
     dispatchPendingMessages();
 
     EXPECT_EQ (bank.getNumPresets(), 3);

@@ -1,7 +1,7 @@
 #include "presets/PresetEditorWindow.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/ScreenTestSupport.h"
-#include "tests/presets/AnsweringServices.h"
+#include "tests/editor/ScriptedUiServices.h"
 #include "tests/presets/PresetManagerFixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <optional>
 
 using namespace EditorTestSupport;
-using Answer = PresetManagerServices::Answer;
+using Answer = UiServices::Answer;
 
 namespace
 {
@@ -34,7 +34,7 @@ struct WindowRig
 
     juce::File bankFile = writeBankFile (makeBankFolder().getChildFile ("Live.tnb"), warmBrightDark());
     juce::String savedText = bankFile.loadFileAsString();
-    AnsweringServices services;
+    ScriptedUiServices services;
     PresetBank bank;
     PresetEditorWindow window;
     ActionRecorder panelMessages { *window.getComponent() };
@@ -107,14 +107,14 @@ TEST_F (PresetEditorWindowOnScreen, ClosingAsksFirstOnlyWhenTheBankHasUnsavedCha
         rig.window.closeButtonPressed();
         dispatchPendingMessages();
 
-        ASSERT_EQ (rig.services.questions.size(), c.answer.has_value() ? 1u : 0u);
+        ASSERT_EQ (rig.services.yesNoCancelQuestions.size(), c.answer.has_value() ? 1u : 0u);
 
         if (c.answer.has_value())
         {
-            EXPECT_EQ (rig.services.questions[0].title, "Preset Bank has unsaved changes");
-            EXPECT_EQ (rig.services.questions[0].message, "Do you want save this preset bank before closing the editor?");
+            EXPECT_EQ (rig.services.yesNoCancelQuestions[0].title, "Preset Bank has unsaved changes");
+            EXPECT_EQ (rig.services.yesNoCancelQuestions[0].message, "Do you want save this preset bank before closing the editor?");
             EXPECT_TRUE (rig.window.isVisible()) << "nothing closes before the answer";
-            rig.services.answerYesNoCancel (*c.answer);
+            rig.services.answer (*c.answer);
             dispatchPendingMessages();
         }
 
@@ -138,16 +138,16 @@ TEST_F (PresetEditorWindowOnScreen, CloseWindowNeverAsksAndCloseMessageIsTheGuar
 
     rig.window.actionListenerCallback ("close_window");
     rig.window.actionListenerCallback ("MustReloadBank");
-    EXPECT_EQ (rig.services.questions.size(), 1u);
+    EXPECT_EQ (rig.services.yesNoCancelQuestions.size(), 1u);
 
     rig.window.closeButtonPressed();
-    EXPECT_EQ (rig.services.questions.size(), 1u) << "a second press waits for the open question";
+    EXPECT_EQ (rig.services.yesNoCancelQuestions.size(), 1u) << "a second press waits for the open question";
     EXPECT_TRUE (rig.window.isVisible());
 
     rig.window.closeWindow();
     dispatchPendingMessages();
     EXPECT_FALSE (rig.window.isVisible());
-    EXPECT_EQ (rig.services.questions.size(), 1u);
+    EXPECT_EQ (rig.services.yesNoCancelQuestions.size(), 1u);
     EXPECT_EQ (rig.windowMessages.messages, juce::StringArray ({ "save_preset_window_closed" }));
     EXPECT_EQ (rig.bankFile.loadFileAsString(), rig.savedText);
 }
@@ -212,7 +212,7 @@ TEST_F (PresetEditorWindowOnScreen, AnOpenChooserClosesWithTheWindow)
 
 TEST_F (PresetEditorWindowOnScreen, AnAnswerArrivingAfterTheWindowWentDoesNothing)
 {
-    AnsweringServices services;
+    ScriptedUiServices services;
     PresetBank bank;
     const auto bankFile = writeBankFile (makeBankFolder().getChildFile ("Live.tnb"), warmBrightDark());
     ASSERT_TRUE (bank.loadFromFile (bankFile).wasOk());
@@ -226,11 +226,11 @@ TEST_F (PresetEditorWindowOnScreen, AnAnswerArrivingAfterTheWindowWentDoesNothin
         window.addToDesktop();
         window.setVisible (true);
         window.closeButtonPressed();
-        ASSERT_EQ (services.questions.size(), 1u);
+        ASSERT_EQ (services.yesNoCancelQuestions.size(), 1u);
     }
 
     // Under the address sanitizer, any use of the window or its panel here fails the test.
-    EXPECT_TRUE (services.answerYesNoCancel (Answer::yes));
+    services.answer (Answer::yes);
     dispatchPendingMessages();
     EXPECT_EQ (bankFile.loadFileAsString(), savedText);
 }
