@@ -53,6 +53,12 @@ juce::String nameForNumber (const juce::File& file, int number)
     return file.getFileNameWithoutExtension() + "." + juce::String (number) + file.getFileExtension();
 }
 
+bool holdsTheSameBytes (const juce::File& copy, const juce::File& original)
+{
+    juce::MemoryBlock copiedBytes, originalBytes;
+    return copy.loadFileAsData (copiedBytes) && original.loadFileAsData (originalBytes) && copiedBytes == originalBytes;
+}
+
 // Creates the file only if no file of that name exists, so that two movers never claim one name.
 enum class Claim
 {
@@ -132,6 +138,14 @@ juce::Result FreedesktopTrash::moveToTrash (const juce::File& file, juce::Time d
     // The trash lies on another file system: copy, then remove the original.
     if (renameError == EXDEV && file.copyFileTo (target))
     {
+        // A copy the disk cut short (full, over a quota) is still reported as done.
+        if (! holdsTheSameBytes (target, file))
+        {
+            target.deleteFile();
+            infoFile.deleteFile();
+            return failFor (file, "the trash did not take the whole file (is its disk full?)");
+        }
+
         if (file.deleteFile())
             return juce::Result::ok();
 

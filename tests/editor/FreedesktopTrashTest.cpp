@@ -1,4 +1,5 @@
 #include "editor/FreedesktopTrash.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,24 @@ int permissionsOf (const juce::File& file)
     };
     return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? (int) (status.st_mode & 0777) : -1;
 }
+
+dev_t deviceOf (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_dev : 0;
+}
+
+/** A folder on the memory file system, gone again with the object. */
+class FolderInMemory
+{
+public:
+    FolderInMemory() : folder (juce::File ("/dev/shm").getNonexistentChildFile ("quillon-trash", {}, false)) {}
+    ~FolderInMemory() { folder.deleteRecursively(); }
+
+    juce::File folder;
+};
 
 const juce::Time deletionTime (2026, 4, 7, 9, 5, 3, 0, true); // 7 May 2026 (months count from 0)
 } // namespace
@@ -140,6 +159,41 @@ TEST (FreedesktopTrash, FailedMoveLeavesTheFileAndNothingInTheTrash)
     const auto missing = FreedesktopTrash (home.getFolder().getChildFile ("Trash2")).moveToTrash (file.getSiblingFile ("Gone.tnp"));
     EXPECT_TRUE (missing.failed());
     EXPECT_TRUE (missing.getErrorMessage().contains ("does not exist")) << missing.getErrorMessage();
+}
+
+TEST (FreedesktopTrash, AcrossFileSystemsTheOriginalGoesOnlyOnceItsCopyIsWhole)
+{
+    TemporaryHome home;
+    const FolderInMemory memory;
+
+    if (! memory.folder.getParentDirectory().hasWriteAccess() || deviceOf (memory.folder.getParentDirectory()) == deviceOf (home.getFolder()))
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+
+    const FreedesktopTrash trash (memory.folder.getChildFile ("Trash"));
+    const auto file = home.getFolder().getChildFile ("Presets/Pad.tnp");
+    const auto text = juce::String::repeatedString ("0123456789", 400);
+    ASSERT_TRUE (writeFile (file, text));
+
+    {
+        // The copy in the trash is cut short, as on a full disk.
+        const FileSizeLimit limit (1000);
+        ASSERT_TRUE (limit.isActive());
+        const auto result = trash.moveToTrash (file, deletionTime);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("whole file")) << result.getErrorMessage();
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), text);
+    EXPECT_EQ (trash.getFilesFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (trash.getInfoFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    // With room enough the same move goes through.
+    const auto moved = trash.moveToTrash (file, deletionTime);
+    ASSERT_TRUE (moved.wasOk()) << moved.getErrorMessage();
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (trash.getFilesFolder().getChildFile ("Pad.tnp").loadFileAsString(), text);
+    EXPECT_TRUE (trash.getInfoFolder().getChildFile ("Pad.tnp.trashinfo").existsAsFile());
 }
 
 TEST (FreedesktopTrash, HomeTrashFollowsAnAbsoluteDataHomeOnly)
