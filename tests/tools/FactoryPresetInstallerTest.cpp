@@ -1,4 +1,5 @@
 #include "tools/presetinstall/FactoryPresetInstaller.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,35 @@ TEST (FactoryPresetInstaller, MissingFoldersFailWithTheirName)
         EXPECT_TRUE (result.failed());
         EXPECT_TRUE (result.getErrorMessage().contains (missing.getFullPathName())) << result.getErrorMessage();
     }
+}
+
+TEST (FactoryPresetInstaller, ACopyCutShortFailsAndLeavesNoPartialPreset)
+{
+    TemporaryHome home;
+    const auto factory = home.getFolder().getChildFile ("factory");
+    const auto presets = home.getFolder().getChildFile ("presets");
+    ASSERT_TRUE (factory.createDirectory().wasOk());
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+    const auto text = juce::String::repeatedString ("0123456789", 400);
+    ASSERT_TRUE (factory.getChildFile ("01 Default.tnp").replaceWithText (text));
+
+    {
+        // As on a full disk: the copy is cut short.
+        const FileSizeLimit limit (1000);
+        ASSERT_TRUE (limit.isActive());
+        FactoryPresetInstaller::Outcome outcome;
+        const auto result = FactoryPresetInstaller::install (factory, presets, outcome);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("01 Default")) << result.getErrorMessage();
+        EXPECT_TRUE (outcome.installed.isEmpty());
+    }
+
+    // Nothing half-written stays behind to be kept as the user's own by the next run.
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    FactoryPresetInstaller::Outcome again;
+    ASSERT_TRUE (FactoryPresetInstaller::install (factory, presets, again).wasOk());
+    EXPECT_EQ (again.installed.joinIntoString (", "), "01 Default");
+    EXPECT_EQ (presets.getChildFile ("01 Default.tnp").loadFileAsString(), text);
 }

@@ -2,6 +2,8 @@
 
 #include "editor/PresetList.h"
 #include "processor/PresetLocations.h"
+#include "processor/SafeFile.h"
+#include "processor/SettingsXml.h"
 
 juce::Result FactoryPresetInstaller::install (const juce::File& sourceFolder, const juce::File& presetFolder, Outcome& outcome)
 {
@@ -23,8 +25,18 @@ juce::Result FactoryPresetInstaller::install (const juce::File& sourceFolder, co
             continue;
         }
 
-        if (! sourceFolder.getChildFile (fileName).copyFileTo (target))
-            return juce::Result::fail ("Could not copy the preset \"" + name + "\" into \"" + presetFolder.getFullPathName() + "\"");
+        // Not File::copyFileTo: it reports a copy the disk cut short as done, and the next run
+        // would keep the broken file as the user's own. The safe save writes beside the target
+        // and checks what reached the disk before the file appears under its name.
+        juce::MemoryBlock bytes;
+        auto copied = SafeFile::read (sourceFolder.getChildFile (fileName), SettingsXml::maximumTextBytes, bytes);
+
+        if (copied.wasOk())
+            copied = SafeFile::replace (target, bytes);
+
+        if (copied.failed())
+            return juce::Result::fail ("Could not copy the preset \"" + name + "\" into \"" + presetFolder.getFullPathName()
+                                       + "\": " + copied.getErrorMessage());
 
         outcome.installed.add (name);
     }
