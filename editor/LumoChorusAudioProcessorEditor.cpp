@@ -681,8 +681,8 @@ void LumoChorusAudioProcessorEditor::saveConfirmedPreset()
         return;
 
     const auto name = savePresetWindow.getPresetName();
-    juce::String problem;
-    const auto file = findPresetFile (name, problem);
+    auto problem = PresetNameRule::findProblem (name);
+    const auto file = problem.isEmpty() ? findPresetFile (name, problem) : juce::File();
 
     if (problem.isNotEmpty())
     {
@@ -730,10 +730,9 @@ void LumoChorusAudioProcessorEditor::writePreset (const juce::File& file)
 
 juce::File LumoChorusAudioProcessorEditor::findPresetFile (const juce::String& name, juce::String& problem) const
 {
-    problem = PresetNameRule::findProblem (name);
-    if (problem.isNotEmpty())
-        return {};
-
+    // Only a new name must follow the Save Preset dialog's rule: a listed file is a preset
+    // whatever it is called, and the check below keeps every name inside the preset folder.
+    problem = {};
     const auto folder = locations.getPresetsFolder();
     if (folder == juce::File())
     {

@@ -164,6 +164,31 @@ TEST_F (PluginEditorWithThreePresets, APresetThatCannotBeLoadedSaysWhyAndChanges
     EXPECT_EQ (listed(), juce::StringArray ("Alpha", "Beta")); // the removed one is gone from the list
 }
 
+TEST_F (PluginEditorPresets, PresetFilesNamedAsTheSaveDialogWouldNotStillLoadAndDelete)
+{
+    // Files from elsewhere may carry names the Save Preset dialog refuses; they are presets all the same.
+    writePreset ("Lead\\Pad", 0.2f);
+    writePreset ("Tab\tPad", 0.4f);
+    open();
+    ASSERT_EQ (listed(), juce::StringArray ("Lead\\Pad", "Tab\tPad"));
+
+    box().setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (currentName(), "Tab\tPad");
+    EXPECT_FLOAT_EQ (frequency(), 0.4f);
+
+    box().setSelectedItemIndex (0, juce::sendNotificationSync);
+    EXPECT_EQ (currentName(), "Lead\\Pad");
+    EXPECT_FLOAT_EQ (frequency(), 0.2f);
+
+    click ("deletePresetButton");
+    services().answer (true);
+    dispatchPendingMessages();
+
+    EXPECT_TRUE (services().errors.empty()) << services().errors[0].message;
+    EXPECT_FALSE (presetFile ("Lead\\Pad").exists());
+    EXPECT_EQ (listed(), juce::StringArray ("Tab\tPad"));
+}
+
 TEST_F (PluginEditorWithThreePresets, SaveUnderANewNameWritesListsAndNamesIt)
 {
     processor->chorusFrequency->setValue (0.42f);
