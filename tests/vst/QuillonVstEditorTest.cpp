@@ -1,6 +1,7 @@
 // The plug-in's editor inside a host's X11 window. Needs an X server (the tests run under Xvfb).
 
 #include "tests/vst/MiniHost.h"
+#include "tools/x11/X11Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -80,37 +81,9 @@ public:
 
     void* asParentPointer() const { return reinterpret_cast<void*> (static_cast<std::uintptr_t> (window)); }
 
-    struct Child
-    {
-        ::Window window;
-        int width;
-        int height;
-        bool isViewable;
-    };
+    using Child = X11Screen::ChildWindow;
 
-    std::vector<Child> children() const
-    {
-        XSync (display, False);
-        ::Window root = 0, parent = 0;
-        ::Window* list = nullptr;
-        unsigned int count = 0;
-        std::vector<Child> found;
-
-        if (XQueryTree (display, window, &root, &parent, &list, &count) == 0)
-            return found;
-
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes {};
-            if (XGetWindowAttributes (display, list[i], &attributes) != 0)
-                found.push_back ({ list[i], attributes.width, attributes.height, attributes.map_state == IsViewable });
-        }
-
-        if (list != nullptr)
-            XFree (list);
-
-        return found;
-    }
+    std::vector<Child> children() const { return X11Screen::childrenOf (display, window); }
 
     /** True when the child shows more than one colour, that is, something has been painted. */
     bool isPainted (const Child& child) const

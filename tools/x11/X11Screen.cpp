@@ -178,24 +178,25 @@ void destroyWindow (unsigned long window)
     }
 }
 
-std::vector<ChildWindow> childrenOf (unsigned long window)
+std::vector<ChildWindow> childrenOf (void* connection, unsigned long window)
 {
     std::vector<ChildWindow> found;
-    if (display == nullptr)
+    auto* const server = static_cast<Display*> (connection);
+    if (server == nullptr)
         return found;
 
-    XSync (display, False);
+    XSync (server, False);
     ::Window root = 0, parent = 0;
     ::Window* list = nullptr;
     unsigned int count = 0;
 
-    if (XQueryTree (display, window, &root, &parent, &list, &count) == 0)
+    if (XQueryTree (server, window, &root, &parent, &list, &count) == 0)
         return found;
 
     for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes {};
-        if (XGetWindowAttributes (display, list[i], &attributes) != 0)
+        if (XGetWindowAttributes (server, list[i], &attributes) != 0)
             found.push_back ({ list[i], attributes.width, attributes.height, attributes.map_state == IsViewable });
     }
 

@@ -29,7 +29,7 @@ bool connect();
 unsigned long createWindow (int width, int height);
 void destroyWindow (unsigned long window);
 
-/** Size and first child of a window, as its parent sees them. */
+/** A child window with its size and whether it is mapped and visible, as its parent sees them. */
 struct ChildWindow
 {
     unsigned long window = 0;
@@ -38,8 +38,9 @@ struct ChildWindow
     bool isViewable = false;
 };
 
-/** The window's children, bottom to top. */
-std::vector<ChildWindow> childrenOf (unsigned long window);
+/** The window's children, bottom to top, as seen through the given connection, an Xlib Display*
+    (a host's own, for instance); empty when display is null. */
+std::vector<ChildWindow> childrenOf (void* display, unsigned long window);
 
 /** A picture of what the screen shows inside the window, children included, as 0xAARRGGBB
     pixels row by row (alpha always 0xff); empty when it cannot be read. */
