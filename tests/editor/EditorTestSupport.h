@@ -16,6 +16,16 @@ bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 2000
 /** Keeps dispatching messages for the given time, for behaviour that JUCE times itself. */
 void keepDispatchingFor (int milliseconds);
 
+/** Keeps dispatching messages until the modal component in front is of type T (a message box, a
+    file chooser), or the timeout passes; that component, or null. */
+template <typename T>
+T* waitForModalComponent (int timeoutMs = 2000)
+{
+    const auto modalOfType = [] { return dynamic_cast<T*> (juce::Component::getCurrentlyModalComponent()); };
+    dispatchUntil ([&modalOfType] { return modalOfType() != nullptr; }, timeoutMs);
+    return modalOfType();
+}
+
 /** Sets the modifier keys and buttons that JUCE reports as held right now while no window exists,
     which is what the controls read when they are pressed. */
 void holdModifiers (juce::ModifierKeys modifiers);

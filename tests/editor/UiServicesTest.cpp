@@ -8,15 +8,6 @@
 
 using namespace EditorTestSupport;
 
-namespace
-{
-juce::AlertWindow* waitForMessageBox()
-{
-    dispatchUntil ([] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; });
-    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-}
-} // namespace
-
 TEST (UiServices, QuestionIsAnsweredAfterItsButtonIsClicked)
 {
     const std::pair<const char*, bool> cases[] = { { "OK", true }, { "Cancel", false } };
@@ -29,7 +20,7 @@ TEST (UiServices, QuestionIsAnsweredAfterItsButtonIsClicked)
         services.askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Delete Preset", "Are you sure you want to delete Pad?",
                               nullptr, [&answer] (bool isOk) { answer = isOk; });
 
-        auto* box = waitForMessageBox();
+        auto* box = waitForModalComponent<juce::AlertWindow>();
         ASSERT_NE (box, nullptr);
         EXPECT_EQ (box->getName(), "Delete Preset");
         EXPECT_FALSE (answer.has_value()); // nothing waits for the user
@@ -49,7 +40,7 @@ TEST (UiServices, ErrorShowsAWarningThatOkCloses)
     UiServices services;
     services.showError ("Problem saving preset", "The disk is full", nullptr);
 
-    auto* box = waitForMessageBox();
+    auto* box = waitForModalComponent<juce::AlertWindow>();
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getName(), "Problem saving preset");
     EXPECT_EQ (box->getNumButtons(), 1);

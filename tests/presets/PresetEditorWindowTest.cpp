@@ -41,12 +41,6 @@ struct WindowRig
     ActionRecorder windowMessages { window };
 };
 
-juce::Component* waitForModalComponent()
-{
-    dispatchUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; });
-    return juce::Component::getCurrentlyModalComponent();
-}
-
 // On an X server of the test's own: windows of tests running in parallel on a shared display come
 // and go under JUCE's window queries, which X then answers with errors that end the process.
 class PresetEditorWindowOnScreen : public OnScreen
@@ -169,7 +163,7 @@ TEST_F (PresetEditorWindowOnScreen, TheRealQuestionIsAnsweredByItsButtons)
         window.setVisible (true);
         window.closeButtonPressed();
 
-        auto* box = dynamic_cast<juce::AlertWindow*> (waitForModalComponent());
+        auto* box = waitForModalComponent<juce::AlertWindow>();
         ASSERT_NE (box, nullptr);
         EXPECT_EQ (box->getName(), "Preset Bank has unsaved changes");
         EXPECT_TRUE (window.isVisible());
@@ -200,7 +194,7 @@ TEST_F (PresetEditorWindowOnScreen, AnOpenChooserClosesWithTheWindow)
         ASSERT_NE (load, nullptr);
         load->triggerClick();
 
-        auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (waitForModalComponent());
+        auto* chooser = waitForModalComponent<juce::FileChooserDialogBox>();
         ASSERT_NE (chooser, nullptr) << "JUCE's own file chooser never opened";
         EXPECT_TRUE (chooser->isShowing());
     }
