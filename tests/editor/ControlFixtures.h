@@ -56,6 +56,7 @@ juce::Image makeColourCodedStrip (int numFrames, int frameWidth, int frameHeight
     double-click, no text box, at 0.3. */
 void setUpLikeAKnob (FilmStripSlider& slider);
 
+/** Counts the value changes and drag starts a slider reports to its listeners. */
 struct DragCounter : juce::Slider::Listener
 {
     void sliderValueChanged (juce::Slider*) override { ++valueChanges; }
