@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-/** Moves files into a trash folder laid out as the freedesktop.org trash specification describes,
+/** Moves files into a trash folder laid out as the freedesktop.org desktops share it,
     so that the desktop's file manager can show and restore them.
 
     The trash folder holds "files" (the trashed files) and "info" (one "<name>.trashinfo" per
