@@ -293,18 +293,13 @@ void LumoChorusAudioProcessor::copyDry (const juce::AudioBuffer<float>& buffer) 
 void LumoChorusAudioProcessor::modulateOrRestore (juce::AudioBuffer<float>& buffer) noexcept
 {
     using Chorus = TindralDSP::Chorus;
-    const auto switchValue = envelopeSwitch->getValue();
-
-    const auto isModulating = FloatParameter::isSwitchOnForValue (switchValue);
+    const auto isModulating = FloatParameter::isSwitchOnForValue (envelopeSwitch->getValue());
 
     if (isModulating && inputEnvelope != nullptr && chorus != nullptr)
     {
         inputEnvelope->process (buffer);
         const auto level = envelopeLevelScale * inputEnvelope->getMeanLevel();
         envelopeLevel = (envelopeLevel - level) * smoothingFactor + level;
-
-        if (buffer.getNumSamples() < 1)
-            return;
 
         // Every destination value moves one of the two, as its text says.
         if (FloatParameter::isRateDestinationForValue (envelopeDestination->getValue()))
