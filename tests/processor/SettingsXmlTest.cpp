@@ -39,6 +39,20 @@ juce::MemoryBlock wrapState (const std::string& text, juce::uint32 storedLength)
     return out.getMemoryBlock();
 }
 
+juce::MemoryBlock hostStateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+/** The element text a host state holds: what follows the number and the length, without the
+    closing zero. */
+std::string elementTextOf (const juce::MemoryBlock& state)
+{
+    return toString (state).substr (8, state.getSize() - 9);
+}
+
 juce::Result applyText (juce::AudioProcessor& processor, const std::string& text)
 {
     return SettingsXml::applyText (processor, text.data(), text.size());
@@ -61,8 +75,7 @@ juce::File makeTemporaryFolder()
 TEST (SettingsXml, HostStateOfTheDefaultsIsTheElementInJucesBinaryLayout)
 {
     auto processor = makeProcessor();
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
+    const auto state = hostStateOf (*processor);
 
     const auto textLength = (juce::uint32) defaultElementText.size();
     std::string expected { '\x56', '\x43', '\x32', '\x21' };
@@ -304,8 +317,7 @@ TEST (SettingsXml, HostStateRestoresAllValuesBitForBit)
         auto source = makeProcessor();
         setValues (*source, values);
         const auto written = getValues (*source);
-        juce::MemoryBlock state;
-        source->getStateInformation (state);
+        const auto state = hostStateOf (*source);
 
         auto target = makeProcessor();
         target->setStateInformation (state.getData(), (int) state.getSize());
@@ -320,9 +332,8 @@ TEST (SettingsXml, HostStateThatIsNotOursChangesNothing)
 {
     auto source = makeProcessor();
     setValues (*source, knownValues);
-    juce::MemoryBlock valid;
-    source->getStateInformation (valid);
-    const auto text = toString (valid).substr (8, valid.getSize() - 9);
+    const auto valid = hostStateOf (*source);
+    const auto text = elementTextOf (valid);
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "nothing", {} },
@@ -356,9 +367,8 @@ TEST (SettingsXml, HostStateIsReadWithinItsSizeAndItsStoredLength)
 {
     auto source = makeProcessor();
     setValues (*source, knownValues);
-    juce::MemoryBlock valid;
-    source->getStateInformation (valid);
-    const auto text = toString (valid).substr (8, valid.getSize() - 9);
+    const auto valid = hostStateOf (*source);
+    const auto text = elementTextOf (valid);
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "without the closing zero", juce::MemoryBlock (valid.getData(), valid.getSize() - 1) },
