@@ -84,9 +84,9 @@ public:
     /** Applies what the parameter of that index (a ParameterIndex) now being newValue (0..1) means
         for the processor, then, on the message thread, sends the change message; on any other
         thread it only marks the change for takeChangeMadeOffMessageThread(). Each FloatParameter
-        calls this from its setValue(). Any thread, also with the callback lock held: takes no lock,
-        allocates nothing and touches no DSP object (the settings reach them at the next block).
-        Other indices change nothing. */
+        calls this from its setValue(). Any thread, also with the callback lock held; off the
+        message thread it takes no lock and allocates nothing, and it never touches a DSP object
+        (the settings reach them at the next block). Other indices change nothing. */
     void applyParameterChange (int parameterIndex, float newValue);
 
     /** True once after any parameter changed off the message thread (a host's automation, most
