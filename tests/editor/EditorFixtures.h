@@ -21,19 +21,12 @@ public:
     {
     }
 
-    using Launched = ScriptedUiServices::Menu;
-
     ScriptedUiServices& services;
-    std::vector<Launched>& launchedMenus;
-
-    /** Answers the menu launched last. */
-    void choose (int itemId) { services.choose (itemId); }
 
 private:
     AnsweredEditor (LumoChorusAudioProcessor* processorToEdit, ScriptedUiServices* scripted)
         : LumoChorusAudioProcessorEditor (processorToEdit, std::unique_ptr<UiServices> (scripted)),
-          services (*scripted),
-          launchedMenus (scripted->menus)
+          services (*scripted)
     {
     }
 };

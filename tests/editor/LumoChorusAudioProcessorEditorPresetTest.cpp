@@ -383,13 +383,13 @@ TEST_F (PluginEditorWithThreePresets, MainMenuOpensAboutOrTheWebSite)
         SCOPED_TRACE (c.itemId);
         open();
         click ("menuButton");
-        ASSERT_EQ (editor->launchedMenus.size(), 1u);
-        EXPECT_EQ (EditorTestSupport::describeMenu (editor->launchedMenus[0].menu),
+        ASSERT_EQ (services().menus.size(), 1u);
+        EXPECT_EQ (EditorTestSupport::describeMenu (services().menus[0].menu),
                    (std::vector<EditorTestSupport::MenuLine> { EditorTestSupport::item (10, "www.lumotek.example"),
                                                                EditorTestSupport::separator(),
                                                                EditorTestSupport::item (205, "About") }));
 
-        editor->choose (c.itemId);
+        services().choose (c.itemId);
 
         EXPECT_EQ (editor->getAboutWindow().isVisible(), c.showsAbout);
         EXPECT_EQ (editor->getAboutWindow().isCurrentlyModal(), c.showsAbout);
@@ -409,7 +409,7 @@ TEST_F (PluginEditorWithThreePresets, AnswersArrivingAfterTheEditorClosedDoNothi
     auto answerOverwrite = services().questions.back().onAnswer;
 
     click ("menuButton");
-    auto chooseFromMenu = editor->launchedMenus.back().onChosen;
+    auto chooseFromMenu = services().menus.back().onChosen;
 
     editor.reset();
     answerDelete (true);

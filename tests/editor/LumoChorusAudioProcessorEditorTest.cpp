@@ -227,9 +227,9 @@ TEST_F (PluginEditor, TellsTheHostOfEveryControlChangeInsideAGesture)
           envelopeSwitchIndex, 1.0f },
         { "bypass", [&] { click (find ("bypassButton")); }, dspBypassIndex, 1.0f },
         { "voices up", [&] { drag (find ("voicesSlider"), { 0.0f, -200.0f }); }, chorusVoicesIndex, 0.75f },
-        { "triangle", [&] { click (find ("waveformButton")); editor->choose (20); },
+        { "triangle", [&] { click (find ("waveformButton")); editor->services.choose (20); },
           chorusWaveformIndex, 0.1f },
-        { "depth", [&] { click (find ("envelopeDestinationButton")); editor->choose (25); },
+        { "depth", [&] { click (find ("envelopeDestinationButton")); editor->services.choose (25); },
           envelopeDestinationIndex, 0.3f },
     };
 
@@ -260,10 +260,10 @@ TEST_F (PluginEditor, ADismissedSelectorMenuChangesNothing)
         auto& button = find<juce::ImageButton> (id);
         const auto face = button.getNormalImage();
         click (button);
-        ASSERT_FALSE (editor->launchedMenus.empty());
-        EXPECT_EQ (editor->launchedMenus.back().target, &button);
+        ASSERT_FALSE (editor->services.menus.empty());
+        EXPECT_EQ (editor->services.menus.back().target, &button);
 
-        editor->choose (0);
+        editor->services.choose (0);
         EXPECT_TRUE (button.getNormalImage() == face);
     }
 
