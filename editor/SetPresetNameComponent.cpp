@@ -14,7 +14,6 @@ SetPresetNameComponent::SetPresetNameComponent()
     setSize (270, 140);
     setLookAndFeel (&lookAndFeel);
     setupComponents();
-    repaint();
 }
 
 SetPresetNameComponent::~SetPresetNameComponent()
