@@ -47,10 +47,10 @@ juce::Font aboutFont (float heightPx, int styleFlags)
 AboutWindowComponent::AboutWindowComponent()
 {
     setSize (panelWidth, panelHeight);
-    productImage = juce::ImageFileFormat::loadFrom (QuillonResources::aboutProductImage,
-                                                    (size_t) QuillonResources::aboutProductImageSize);
+    // Built with every editor, shown rarely: decoded once and shared like the editor's own pictures.
+    productImage = juce::ImageCache::getFromMemory (QuillonResources::aboutProductImage,
+                                                    QuillonResources::aboutProductImageSize);
     setupComponents();
-    repaint();
 }
 
 AboutWindowComponent::~AboutWindowComponent() = default;
