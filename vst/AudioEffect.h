@@ -3,6 +3,8 @@
 #include "vst/AEffEditor.h"
 #include "vst/VstInterface.h"
 
+#include <atomic>
+
 /** Base class of a VST 2.4 effect.
 
     It owns the effect block handed to the host, turns the host's calls on that block into
@@ -11,8 +13,10 @@
     only processReplacing() has none.
 
     The base holds no lock: each entry point runs on the host thread that calls it, and a
-    subclass that shares state between the audio thread and other threads synchronises it.
-    No C++ exception leaves a static entry point. */
+    subclass that shares state between the audio thread and other threads synchronises it. The
+    sample rate and block size are atomic, each on its own: the host sets them from its own
+    thread while a subclass may read them on the audio thread. No C++ exception leaves a static
+    entry point. */
 class AudioEffect
 {
 public:
@@ -123,8 +127,8 @@ protected:
 
     audioMasterCallback audioMaster;
     AEffEditor* editor = nullptr;
-    float sampleRate = 44100.0f;
-    VstInt32 blockSize = 1024;
+    std::atomic<float> sampleRate { 44100.0f };
+    std::atomic<VstInt32> blockSize { 1024 };
     VstInt32 numPrograms;
     VstInt32 numParams;
     VstInt32 curProgram = 0;

@@ -156,8 +156,11 @@ void QuillonVstAdapter::resume()
 
 void QuillonVstAdapter::prepareProcessor()
 {
-    const double rate = (std::isfinite (sampleRate) && sampleRate > 0.0f) ? static_cast<double> (sampleRate) : 44100.0;
-    const int samples = juce::jlimit (1, maxScratchSamples, blockSize > 0 ? static_cast<int> (blockSize) : defaultBlockSize);
+    // Each read once: the host may change them meanwhile from another thread.
+    const float hostSampleRate = sampleRate;
+    const VstInt32 hostBlockSize = blockSize;
+    const double rate = (std::isfinite (hostSampleRate) && hostSampleRate > 0.0f) ? static_cast<double> (hostSampleRate) : 44100.0;
+    const int samples = juce::jlimit (1, maxScratchSamples, hostBlockSize > 0 ? static_cast<int> (hostBlockSize) : defaultBlockSize);
 
     processor->setNonRealtime (getCurrentProcessLevel() == offlineProcessLevel);
 
@@ -199,7 +202,10 @@ void QuillonVstAdapter::processReplacing (float** inputs, float** outputs, VstIn
             return;
         }
 
-        resume();
+        // Only the preparation, not resume(): the effect block that the host reads is written on
+        // the host's other threads, and a latency the preparation changes reaches it from the
+        // message thread, as every later change does.
+        prepareProcessor();
     }
 
     const int sliceLength = scratch.getNumSamples();

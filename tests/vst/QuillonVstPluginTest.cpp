@@ -58,6 +58,62 @@ float peak (const std::vector<float>& samples)
     return p;
 }
 
+/** The host's audio thread: processes blocks of varying length on the instance, as fast as it
+    can, until stopped. It tells nobody when it has started except through a relaxed flag, which
+    orders nothing between the threads. */
+class HostAudioThread
+{
+public:
+    explicit HostAudioThread (AEffect* effectToProcess)
+        : effect (effectToProcess), thread ([this] { run(); })
+    {
+    }
+
+    ~HostAudioThread() { stopAndTellWhetherOutputWasFinite(); }
+
+    void waitForFirstBlock() const
+    {
+        while (! hasStarted.load (std::memory_order_relaxed))
+            std::this_thread::yield();
+    }
+
+    bool stopAndTellWhetherOutputWasFinite()
+    {
+        shouldStop = true;
+
+        if (thread.joinable())
+            thread.join();
+
+        return allOutputFinite;
+    }
+
+private:
+    void run()
+    {
+        constexpr VstInt32 blockLengths[] = { 256, 1000, 64, 4096 };
+        std::vector<float> outLeft (4096), outRight (4096);
+        float* outputs[] = { outLeft.data(), outRight.data() };
+
+        for (int block = 0; ! shouldStop; ++block)
+        {
+            const auto numSamples = blockLengths[block % 4];
+            StereoSignal input (numSamples, block * 4096);
+            effect->processReplacing (effect, input.pointers(), outputs, numSamples);
+
+            if (! allFinite (outLeft) || ! allFinite (outRight))
+                allOutputFinite = false;
+
+            hasStarted.store (true, std::memory_order_relaxed);
+        }
+    }
+
+    AEffect* const effect;
+    std::atomic<bool> hasStarted { false };
+    std::atomic<bool> shouldStop { false };
+    std::atomic<bool> allOutputFinite { true };
+    std::thread thread; // last: it starts once everything above exists
+};
+
 class QuillonVstPlugin : public testing::Test
 {
 protected:
@@ -549,6 +605,51 @@ TEST_F (QuillonVstPlugin, HostThreadsMayOverlapWithProcessing)
     stop = true;
     audio.join();
     EXPECT_TRUE (allOutputFinite);
+}
+
+TEST_F (QuillonVstPlugin, HostSettingsMayChangeWhileProcessing)
+{
+    // Each round the audio thread starts first, so the fresh instance prepares itself there; then
+    // this thread sends every setting a host sends from its own thread while the blocks keep
+    // coming. The threads share nothing but the instance, so under ThreadSanitizer only the
+    // effect's own synchronisation orders them.
+    constexpr float sampleRates[] = { 48000.0f, 96000.0f, 22050.0f, 44100.0f };
+    constexpr VstInt32 blockSizes[] = { 512, 32, 2048, 128 };
+    constexpr int numRounds = 8;
+    constexpr int stepsPerRound = 600;
+
+    for (int round = 0; round < numRounds; ++round)
+    {
+        SCOPED_TRACE (testing::Message() << "round " << round);
+        PluginInstance plugin (library);
+        plugin.dispatch (effOpen);
+        AEffect* e = plugin.effect;
+
+        void* data = nullptr;
+        const auto size = plugin.dispatch (effGetChunk, 0, 0, &data);
+        ASSERT_GT (size, 0);
+        std::vector<unsigned char> chunk (static_cast<const unsigned char*> (data), static_cast<const unsigned char*> (data) + size);
+
+        HostAudioThread audio (e);
+        audio.waitForFirstBlock();
+
+        for (int step = 0; step < stepsPerRound; ++step)
+        {
+            const auto turn = step / 6;
+
+            switch (step % 6)
+            {
+                case 0: plugin.dispatch (effSetSampleRate, 0, 0, nullptr, sampleRates[turn % 4]); break;
+                case 1: plugin.dispatch (effSetBlockSize, 0, blockSizes[turn % 4]); break;
+                case 2: plugin.dispatch (effMainsChanged, 0, turn % 3 != 0 ? 1 : 0); break;
+                case 3: e->setParameter (e, static_cast<VstInt32> (turn % 12), static_cast<float> (turn % 10) / 9.0f); break;
+                case 4: e->setParameter (e, 12, turn % 2 == 0 ? 1.0f : 0.0f); break; // DSP Bypass
+                default: plugin.dispatch (effSetChunk, 0, size, chunk.data()); break;
+            }
+        }
+
+        EXPECT_TRUE (audio.stopAndTellWhetherOutputWasFinite());
+    }
 }
 
 TEST (QuillonVstPluginLibrary, UnloadsAndLoadsAgain)
