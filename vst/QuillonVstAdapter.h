@@ -14,6 +14,10 @@
     processor's parameters, replacing processing, programs as chunks, an editor and the vendor
     version; the build defines the code, the version and the vendor once for every format.
 
+    Bypass is the processor's "DSP Bypass" parameter; effSetBypass answers 0, so a host bypasses
+    by itself. While the parameter is on, every block hands the host its own input samples back
+    bit for bit, NaN and infinities included: that is the pass-through, not a missing filter.
+
     Threads:
     - processReplacing() runs on the host's audio thread. It copies the host's buffers into
       scratch sized by resume(), so in-place, aliased or null host channels are safe, and cuts

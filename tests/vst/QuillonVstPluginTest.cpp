@@ -50,6 +50,11 @@ bool allFinite (const std::vector<float>& samples)
     return true;
 }
 
+bool haveSameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0;
+}
+
 float peak (const std::vector<float>& samples)
 {
     float p = 0.0f;
@@ -392,15 +397,21 @@ TEST_F (QuillonVstPlugin, BypassPassesTheHostsBuffersThrough)
     plugin.effect->setParameter (plugin.effect, 12, 1.0f); // DSP Bypass
     plugin.start (44100.0f, 128);
 
-    // Aliased input channels, separate outputs, and a block longer than announced.
+    // Aliased input channels, separate outputs, and a block longer than announced, with samples
+    // that any processing would change: the host gets its own bits back.
     StereoSignal input (1000);
+    input.left[10] = std::numeric_limits<float>::quiet_NaN();
+    input.left[11] = std::numeric_limits<float>::infinity();
+    input.left[12] = -std::numeric_limits<float>::infinity();
+    input.left[13] = std::numeric_limits<float>::denorm_min();
+    input.left[900] = -std::numeric_limits<float>::quiet_NaN();
     std::vector<float> outLeft (1000), outRight (1000);
     float* inputs[] = { input.left.data(), input.left.data() };
     float* outputs[] = { outLeft.data(), outRight.data() };
     plugin.process (inputs, outputs, 1000);
 
-    EXPECT_EQ (outLeft, input.left);
-    EXPECT_EQ (outRight, input.left);
+    EXPECT_TRUE (haveSameBits (outLeft, input.left));
+    EXPECT_TRUE (haveSameBits (outRight, input.left));
 }
 
 TEST_F (QuillonVstPlugin, BlocksLongerThanAnnouncedAreProcessedWhole)
