@@ -84,12 +84,24 @@ void Chorus::setSampleRate (double newSampleRate)
     // 0.1 s measured with the single-precision 0.1, plus room for the interpolation's neighbours.
     delayLength = (int) std::trunc ((double) 0.1f * sampleRate) + 3;
     delayLine.setSize (2, delayLength + ringGuardSamples);
-    delayLine.clear();
+    inverseSampleRate = 1.0 / sampleRate;
 
     // A position kept from a longer ring could lie outside this one.
+    clearHistory();
+}
+
+void Chorus::reset() noexcept
+{
+    clearHistory();
+    smoothedGain[0] = smoothedGain[1] = initialGain;
+    smoothedRate = initialRateHz;
+}
+
+void Chorus::clearHistory() noexcept
+{
+    delayLine.clear();
     writePos = 0;
     phase = 0.0f;
-    inverseSampleRate = 1.0 / sampleRate;
 }
 
 void Chorus::setParameter (int index, float value) noexcept

@@ -42,6 +42,11 @@ public:
         high rates are limited to maxSampleRate. Allocates: never call it on the audio thread. */
     void setSampleRate (double newSampleRate);
 
+    /** Returns to where a new chorus starts after setSampleRate() at the current rate: silent
+        delay lines, the ring position and the LFO phase at 0, and the rate and gain glides back at
+        their starting values. The settings stay. Allocates nothing; not during process(). */
+    void reset() noexcept;
+
     /** Changes one setting (see ParameterIndex); the integer settings are truncated towards zero.
         Unknown indices and non-finite values are ignored; magnitudes beyond 1e30 are limited to it,
         and the voice count to maxVoices. */
@@ -60,18 +65,22 @@ private:
     friend struct ChorusTestAccess;
 
     float shapeValue (int waveformCode, float position) const noexcept;
+    void clearHistory() noexcept;
+
+    static constexpr float initialGain = 0.8f;
+    static constexpr float initialRateHz = 0.2f;
 
     std::atomic<float> baseDelay { 0.03f };
     std::atomic<float> depth { 0.02f };
-    std::atomic<float> gain[2] { { 0.8f }, { 0.8f } };
-    std::atomic<float> rate { 0.2f };
+    std::atomic<float> gain[2] { { initialGain }, { initialGain } };
+    std::atomic<float> rate { initialRateHz };
     std::atomic<int> waveform { 1 };
     std::atomic<int> interpolation { 2 };
     std::atomic<int> voices { 2 };
     std::atomic<int> stereo { 1 };
     Lfo lfo { 44100.0f };
-    float smoothedGain[2] { 0.8f, 0.8f };
-    float smoothedRate = 0.2f;
+    float smoothedGain[2] { initialGain, initialGain };
+    float smoothedRate = initialRateHz;
     // One ring per channel, with guard samples so that reads never wrap: ring index j lives at
     // j + 1, index 0 repeats ring index delayLength - 1, and the two after the ring repeat 0 and 1.
     juce::AudioSampleBuffer delayLine { 2, 1 + ringGuardSamples };

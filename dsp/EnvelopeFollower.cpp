@@ -30,6 +30,12 @@ void EnvelopeFollower::setRelease (float milliseconds) noexcept
     updateCoefficients();
 }
 
+void EnvelopeFollower::reset() noexcept
+{
+    for (auto& channelEnvelope : envelope)
+        channelEnvelope.store (0.0f, std::memory_order_relaxed);
+}
+
 void EnvelopeFollower::updateCoefficients() noexcept
 {
     attackCoef.store (coefficientFor (attackMs.load (std::memory_order_relaxed)), std::memory_order_relaxed);

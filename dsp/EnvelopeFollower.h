@@ -26,6 +26,9 @@ public:
     /** Release time in milliseconds; recomputes both coefficients. Same limits as setAttack(). */
     void setRelease (float milliseconds) noexcept;
 
+    /** Drops both envelopes to silence, as a new follower starts; the times stay. */
+    void reset() noexcept;
+
     /** Updates the envelopes from channels 0 and 1 (only those present) over every sample. */
     void process (const juce::AudioSampleBuffer& buffer) noexcept;
 

@@ -35,9 +35,14 @@ void FeedbackDelay::setSampleRate (double rate)
     length = lengthInSamples > 0.0 ? (int) lengthInSamples : 1;
 
     line.setSize (2, length);
-    line.clear();
 
     // A position kept from a larger ring could lie outside this one.
+    reset();
+}
+
+void FeedbackDelay::reset() noexcept
+{
+    line.clear();
     writePos = 0;
     updateReadPosition();
 }

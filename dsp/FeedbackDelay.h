@@ -33,6 +33,10 @@ public:
         are limited to it. Allocates: never call it on the audio thread. */
     void setSampleRate (double rate);
 
+    /** Silences both rings and restarts the ring position, as setSampleRate() leaves them; the
+        settings and the ring size stay. Allocates nothing; not during process(). */
+    void reset() noexcept;
+
     /** Runs the delay in place on the first numInputChannels channels, or the first numOutputChannels
         when numInputChannels is not positive (never more than the buffer holds). */
     void process (juce::AudioSampleBuffer& buffer, int numInputChannels, int numOutputChannels) noexcept;

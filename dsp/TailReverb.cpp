@@ -87,6 +87,7 @@ void TailReverb::Ring::setSize (int newSize)
 
 void TailReverb::Ring::clear() noexcept
 {
+    index = 0;
     last = 0.0f;
     buffer.clear ((size_t) size);
 }
@@ -170,6 +171,15 @@ void TailReverb::reset() noexcept
         for (auto& allPass : allPasses[channel])
             allPass.clear();
     }
+}
+
+void TailReverb::restart() noexcept
+{
+    reset();
+    setParameters (Parameters());
+
+    for (auto* glide : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        glide->setCurrentAndTargetValue (glide->getTargetValue());
 }
 
 void TailReverb::processStereo (float* left, float* right, int numSamples) noexcept

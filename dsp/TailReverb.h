@@ -12,9 +12,9 @@ namespace TindralDSP
     The one difference: below about 200 Hz juce::Reverb sizes some filters to 0 samples and then
     divides by zero; here every filter keeps at least one sample.
 
-    Threads: setParameters(), setSampleRate() and reset() must not overlap processStereo();
-    setSampleRate() allocates and belongs before the audio thread. processStereo() allocates
-    nothing and takes no lock. */
+    Threads: setParameters(), setSampleRate(), reset() and restart() must not overlap
+    processStereo(); setSampleRate() allocates and belongs before the audio thread.
+    processStereo() allocates nothing and takes no lock. */
 class TailReverb
 {
 public:
@@ -37,6 +37,12 @@ public:
 
     /** Clears every filter. */
     void reset() noexcept;
+
+    /** Returns to the state of a new reverb after setSampleRate() at the current rate: every
+        filter cleared and JUCE's default parameters in force, with no glide under way. The next
+        setParameters() then glides from those defaults exactly as it would on a new reverb.
+        Allocates nothing. */
+    void restart() noexcept;
 
     /** Adds the reverb to two channels in place. */
     void processStereo (float* left, float* right, int numSamples) noexcept;

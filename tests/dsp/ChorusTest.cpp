@@ -529,6 +529,33 @@ TEST (Chorus, SampleRateChangesRestartTheRingAndBadRatesAreIgnored)
     EXPECT_NEAR (buffer.getSample (1, 240), defaultGain, 1.0e-4f);
 }
 
+TEST (Chorus, ResetReturnsToWhereANewChorusStartsAndKeepsTheSettings)
+{
+    auto configure = [] (Chorus& chorus) {
+        chorus.setSampleRate (48000.0);
+        chorus.setParameter (Chorus::gainIndex, 0.3f);
+        chorus.setParameter (Chorus::rateIndex, 3.0f);
+        chorus.setParameter (Chorus::voicesIndex, 5.0f);
+        chorus.setParameter (Chorus::interpolationIndex, 3.0f);
+    };
+
+    Chorus used;
+    configure (used);
+    auto history = AudioFixtures::makeNoise (2, 6000, 0.7f, 40);
+    used.process (history, 2, 2);
+    used.reset();
+
+    Chorus fresh;
+    configure (fresh);
+
+    const auto input = AudioFixtures::makeNoise (2, 6000, 0.7f, 41);
+    auto fromUsed = input;
+    auto fromFresh = input;
+    used.process (fromUsed, 2, 2);
+    fresh.process (fromFresh, 2, 2);
+    expectSameSamples (fromUsed, fromFresh);
+}
+
 TEST (Chorus, MonoBufferRunsTheLeftPassOnly)
 {
     Chorus chorus;

@@ -100,6 +100,25 @@ TEST (EnvelopeFollower, LevelInDecibelsCarriesThreeDecibelsAndFloorsAtMinus97)
     }
 }
 
+TEST (EnvelopeFollower, ResetFallsToSilenceAndKeepsTheTimes)
+{
+    EnvelopeFollower used;
+    used.setAttack (5.0f);
+    used.setRelease (40.0f);
+    feed (used, 2000, 0.9f, -0.4f);
+    used.reset();
+    EXPECT_EQ (used.getLevelDb (0), EnvelopeFollower::silenceDb);
+    EXPECT_EQ (used.getLevelDb (1), EnvelopeFollower::silenceDb);
+
+    EnvelopeFollower fresh;
+    fresh.setAttack (5.0f);
+    fresh.setRelease (40.0f);
+    for (auto* follower : { &used, &fresh })
+        feed (*follower, 300, 0.5f, 0.25f);
+    EXPECT_EQ (used.getLevelDb (0), fresh.getLevelDb (0));
+    EXPECT_EQ (used.getLevelDb (1), fresh.getLevelDb (1));
+}
+
 TEST (EnvelopeFollower, ChannelsAreFollowedSeparatelyAndTheMeanAveragesThem)
 {
     EnvelopeFollower follower;

@@ -183,6 +183,25 @@ TEST (FeedbackDelay, DegenerateAndChangedSampleRatesKeepPositionsInsideTheRing)
     expectResponse (buffer, 0, { { 0, 0.7f }, { 80, 0.2f } });
 }
 
+TEST (FeedbackDelay, ResetSilencesTheRingsAsANewDelayStarts)
+{
+    FeedbackDelay used;
+    configureAsTail (used, 48000.0);
+    auto history = AudioFixtures::makeNoise (2, 5000, 0.7f, 42);
+    used.process (history, 2, 2);
+    used.reset();
+
+    FeedbackDelay fresh;
+    configureAsTail (fresh, 48000.0);
+
+    const auto input = AudioFixtures::makeNoise (2, 12000, 0.7f, 43);
+    auto fromUsed = input;
+    auto fromFresh = input;
+    used.process (fromUsed, 2, 2);
+    fresh.process (fromFresh, 2, 2);
+    expectSameSamples (fromUsed, fromFresh);
+}
+
 TEST (FeedbackDelay, NonFiniteSettingsAreIgnored)
 {
     const float hostile[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),

@@ -96,3 +96,28 @@ TEST (TailReverb, ResetClearsTheTailAndTinyRatesStayFinite)
         EXPECT_TRUE (AudioFixtures::allFinite (block)) << "rate " << rate;
     }
 }
+
+TEST (TailReverb, RestartThenSetParametersMatchesANewReverb)
+{
+    // A new reverb glides from JUCE's defaults to its first parameters; a restarted one must too.
+    TailReverb used;
+    used.setSampleRate (48000.0);
+    used.setParameters (TindralDSP::TailReverb::chorusTailParameters());
+    auto history = AudioFixtures::makeNoise (2, 4800, 0.8f, 44);
+    used.processStereo (history.getWritePointer (0), history.getWritePointer (1), 4800);
+    used.restart();
+    used.setParameters (TindralDSP::TailReverb::chorusTailParameters());
+
+    TailReverb fresh;
+    fresh.setSampleRate (48000.0);
+    fresh.setParameters (TindralDSP::TailReverb::chorusTailParameters());
+
+    const auto input = AudioFixtures::makeNoise (2, 9600, 0.8f, 45);
+    auto fromUsed = input;
+    auto fromFresh = input;
+    used.processStereo (fromUsed.getWritePointer (0), fromUsed.getWritePointer (1), 9600);
+    fresh.processStereo (fromFresh.getWritePointer (0), fromFresh.getWritePointer (1), 9600);
+    for (int channel = 0; channel < 2; ++channel)
+        ASSERT_EQ (std::memcmp (fromUsed.getReadPointer (channel), fromFresh.getReadPointer (channel), sizeof (float) * 9600), 0)
+            << "channel " << channel;
+}
