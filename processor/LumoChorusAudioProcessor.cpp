@@ -144,10 +144,25 @@ void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSa
     const auto rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? juce::jmin (sampleRate, maxSampleRate)
                                                                      : fallbackSampleRate;
 
+    // Hosts re-activate a plug-in on their audio thread (a VST3 host starting an export, for one)
+    // with nothing changed: then the objects in place are restarted rather than built anew.
+    if (isPrepared.load (std::memory_order_relaxed) && rate == currentSampleRate && samplesPerBlock <= preparedBlockSize)
+        restartPreparedObjects (samplesPerBlock);
+    else
+        buildPreparedObjects (rate, samplesPerBlock);
+}
+
+void LumoChorusAudioProcessor::buildPreparedObjects (double rate, int samplesPerBlock)
+{
     // Everything new is built and configured here, without the lock, so a block never waits for
     // an allocation; the lock is held only to exchange it.
-    juce::AudioBuffer<float> newDryBuffer (2, samplesPerBlock);
-    juce::AudioBuffer<float> newMonoBuffer (2, samplesPerBlock);
+    // Sized through setSize(), not the constructor: the constructor reserves a few bytes less than
+    // setSize() later asks for the same length, and a block of the prepared length after a shorter
+    // one would then allocate.
+    juce::AudioBuffer<float> newDryBuffer;
+    juce::AudioBuffer<float> newMonoBuffer;
+    newDryBuffer.setSize (2, samplesPerBlock);
+    newMonoBuffer.setSize (2, samplesPerBlock);
     newMonoBuffer.clear();
 
     auto newChorus = std::make_unique<TindralDSP::Chorus>();
@@ -165,6 +180,7 @@ void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSa
         const juce::ScopedLock lock (getCallbackLock());
 
         currentSampleRate = rate;
+        preparedBlockSize = samplesPerBlock;
         std::swap (dryBuffer, newDryBuffer);
         std::swap (monoBuffer, newMonoBuffer);
         std::swap (chorus, newChorus);
@@ -174,13 +190,42 @@ void LumoChorusAudioProcessor::prepareToPlay (double sampleRate, int estimatedSa
         std::swap (inputEnvelope, newInputEnvelope);
         isPrepared = true;
 
-        for (auto* parameter : getParameters())
-            if (auto* floatParameter = dynamic_cast<FloatParameter*> (parameter))
-                applyParameterChange (floatParameter->getIndex(), floatParameter->getValue());
-
-        applyPendingSettings();
+        finishPreparation();
     }
     // The replaced objects are freed here, after the lock.
+}
+
+void LumoChorusAudioProcessor::restartPreparedObjects (int samplesPerBlock)
+{
+    const juce::ScopedLock lock (getCallbackLock());
+
+    // Within the room the buffers have had since they were built: no allocation.
+    dryBuffer.setSize (2, samplesPerBlock, false, false, true);
+    monoBuffer.setSize (2, samplesPerBlock, false, false, true);
+    monoBuffer.clear();
+
+    // Each object returns to the state it had when built: silent lines, the chorus's phase and
+    // glides at their start, the reverb gliding from JUCE's defaults to its settings again.
+    chorus->reset();
+    reverb->restart();
+    reverb->setParameters (reverbParameters);
+    feedbackDelay->reset();
+    inputEnvelope->reset();
+
+    finishPreparation();
+}
+
+// Callback lock held. The meter starts from silence, and every parameter's value reaches the DSP
+// objects (and the processor's fields) again.
+void LumoChorusAudioProcessor::finishPreparation()
+{
+    outputEnvelope.reset();
+
+    for (auto* parameter : getParameters())
+        if (auto* floatParameter = dynamic_cast<FloatParameter*> (parameter))
+            applyParameterChange (floatParameter->getIndex(), floatParameter->getValue());
+
+    applyPendingSettings();
 }
 
 void LumoChorusAudioProcessor::releaseResources()

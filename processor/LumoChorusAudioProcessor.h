@@ -19,8 +19,9 @@
 
     Threads:
     - processBlock() runs on the audio thread and holds the callback lock for the whole block.
-    - prepareToPlay() builds the new DSP objects without the lock and exchanges them with the lock
-      held, so no block ever sees an object while it is replaced.
+    - prepareToPlay() builds new DSP objects without the lock and exchanges them with the lock
+      held, so no block ever sees an object while it is replaced; when nothing changed it
+      restarts the objects in place with the lock held instead.
     - Parameters may change on any thread; their settings reach the DSP objects at the start of the
       next block (or at the end of prepareToPlay), never from the changing thread itself.
     - The output follower that getOutputEnvelope() hands out lives as long as the processor, and its
@@ -41,8 +42,15 @@ public:
     const juce::String getName() const override;
 
     /** Sample rates that are not positive finite numbers count as 44100 Hz; rates above 768 kHz
-        count as 768 kHz. Allocates; call it
-        from the host's set-up thread, not while another thread is inside prepareToPlay(). */
+        count as 768 kHz. Never call it while another thread is inside prepareToPlay().
+
+        At the rate of the previous call and with a block size no larger than the one the DSP
+        objects were last built for, it keeps the objects and buffers it has, returns them to the
+        state they had when built and reapplies every parameter, all under the callback lock; off
+        the message thread this allocates and frees nothing, so hosts may call it on their audio
+        thread. Otherwise it builds new objects (allocating, outside the lock) and exchanges them
+        under the lock. Either way the meter's follower starts from silence, the start-up blocks
+        are not repeated, and the width glide and the envelope modulation's level carry on. */
     void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
     void releaseResources() override;
 
@@ -139,6 +147,10 @@ private:
     FloatParameter* addFloatParameter (const juce::String& parameterName, int index, float defaultValue);
     void loadDefaultPreset();
 
+    void buildPreparedObjects (double rate, int samplesPerBlock);
+    void restartPreparedObjects (int samplesPerBlock);
+    void finishPreparation();
+
     void applyParameterEffect (int parameterIndex, float newValue) noexcept;
     void setChorusRate (float value) noexcept;
     void setStereoWidth (float value) noexcept;
@@ -181,6 +193,8 @@ private:
     float sideGain = 1.0f;
 
     double currentSampleRate = 44100.0;
+    // Samples per channel the scratch buffers were built for; only prepareToPlay() uses it.
+    int preparedBlockSize = 0;
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> monoBuffer;
     TindralDSP::DspUtils dspUtils;

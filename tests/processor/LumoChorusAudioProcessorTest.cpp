@@ -124,6 +124,48 @@ TEST (LumoChorusAudioProcessor, OutputEnvelopeAppearsAfterTheFirstBlockAndStays)
     EXPECT_EQ (processor.getOutputEnvelope(), follower);
 }
 
+TEST (LumoChorusAudioProcessor, PreparingAgainUnchangedRestartsLikeBuildingAnew)
+{
+    // Hosts re-activate with nothing changed; the processor then keeps its objects, and must leave
+    // them exactly as a preparation that builds new ones would. The reference is prepared for
+    // shorter blocks first, so that the same call builds anew there.
+    for (const bool releasedFirst : { false, true })
+    {
+        for (const int numChannels : { 2, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << numChannels << " channel(s)" << (releasedFirst ? ", released first" : ""));
+            LumoChorusAudioProcessor restarted;
+            LumoChorusAudioProcessor rebuilt;
+            turnEverythingOn (restarted);
+            turnEverythingOn (rebuilt);
+            configure (restarted, numChannels, numChannels, sampleRate, blockSize);
+            configure (rebuilt, numChannels, numChannels, sampleRate, blockSize / 2);
+
+            const auto played = AudioFixtures::makeNoise (numChannels, 40 * blockSize, 0.7f, 31);
+            ASSERT_TRUE (identical (render (restarted, played, blockSize / 2), render (rebuilt, played, blockSize / 2)));
+
+            const auto* keptChorus = Access::chorus (restarted);
+            const auto* replacedChorus = Access::chorus (rebuilt);
+            for (auto* processor : { &restarted, &rebuilt })
+            {
+                if (releasedFirst)
+                    processor->releaseResources();
+                processor->prepareToPlay (sampleRate, blockSize);
+            }
+            ASSERT_EQ (Access::chorus (restarted), keptChorus);
+            ASSERT_NE (Access::chorus (rebuilt), replacedChorus);
+            for (const int channel : { 0, 1 })
+            {
+                EXPECT_EQ (restarted.getOutputEnvelope()->getLevelDb (channel), TindralDSP::EnvelopeFollower::silenceDb);
+                EXPECT_EQ (rebuilt.getOutputEnvelope()->getLevelDb (channel), TindralDSP::EnvelopeFollower::silenceDb);
+            }
+
+            const auto next = AudioFixtures::makeNoise (numChannels, 2 * (int) sampleRate, 0.7f, 32);
+            EXPECT_TRUE (identical (render (restarted, next), render (rebuilt, next)));
+        }
+    }
+}
+
 TEST (LumoChorusAudioProcessor, BypassPassesTheBlockUntouchedAndHoldsTheStartup)
 {
     auto processor = makePrepared();

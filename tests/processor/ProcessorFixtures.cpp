@@ -4,15 +4,15 @@
 
 namespace ProcessorFixtures
 {
-bool configure (LumoChorusAudioProcessor& processor, int numInputs, int numOutputs, double rate)
+bool configure (LumoChorusAudioProcessor& processor, int numInputs, int numOutputs, double rate, int samplesPerBlock)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numInputs));
     layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numOutputs));
     const auto accepted = processor.setBusesLayout (layout);
 
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
+    processor.setRateAndBufferSizeDetails (rate, samplesPerBlock);
+    processor.prepareToPlay (rate, samplesPerBlock);
     return accepted;
 }
 

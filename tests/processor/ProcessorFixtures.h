@@ -12,7 +12,8 @@ constexpr int blockSize = 512;
 
 /** Sets the main buses to the given channel counts (false when the processor refuses them),
     then prepares the processor. */
-bool configure (LumoChorusAudioProcessor& processor, int numInputs, int numOutputs, double rate = sampleRate);
+bool configure (LumoChorusAudioProcessor& processor, int numInputs, int numOutputs, double rate = sampleRate,
+                int samplesPerBlock = blockSize);
 
 /** A processor with the given channel counts, prepared at 44.1 kHz. */
 std::unique_ptr<LumoChorusAudioProcessor> makePrepared (int numInputs = 2, int numOutputs = 2);

@@ -16,6 +16,9 @@ struct ProcessorTestAccess
     static float envelopeLevel (const Processor& p) { return p.envelopeLevel; }
     static bool isReapplyPending (const Processor& p) { return p.reapplyPending.load(); }
 
+    /** The chorus object itself, to tell a re-preparation that kept it from one that built anew. */
+    static const TindralDSP::Chorus* chorus (const Processor& p) { return p.chorus.get(); }
+
     /** The value last handed to the chorus for one of its setting indices. */
     static float chorusSetting (const Processor& p, int chorusIndex) { return p.appliedChorusSettings[(size_t) chorusIndex]; }
 };

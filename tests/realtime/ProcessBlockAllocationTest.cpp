@@ -159,3 +159,38 @@ TEST (LumoChorusAudioProcessor, AutomationOnTheAudioThreadAllocatesNothingWhileT
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (processor->takeChangeMadeOffMessageThread()) << "the editor's timer must still learn of the changes";
 }
+
+TEST (LumoChorusAudioProcessor, PreparingAgainUnchangedAllocatesNothing)
+{
+    using Processor = LumoChorusAudioProcessor;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = ProcessorFixtures::blockSize;
+
+    for (int numChannels : { 2, 1 })
+    {
+        SCOPED_TRACE (testing::Message() << numChannels << " channel(s)");
+        auto processor = std::make_unique<LumoChorusAudioProcessor>();
+        processor->chorusTail->setValue (1.0f);
+        processor->envelopeSwitch->setValue (1.0f);
+        ASSERT_TRUE (ProcessorFixtures::configure (*processor, numChannels, numChannels, rate));
+        ProcessorFixtures::runStartup (*processor);
+
+        // A host re-activating the plug-in on its audio thread, with nothing changed.
+        const std::vector<Setting> repreparations = {
+            { "second", [&] (Processor& p) { p.prepareToPlay (rate, blockSize); } },
+            { "third", [&] (Processor& p) { p.prepareToPlay (rate, blockSize); } },
+            { "after releaseResources", [&] (Processor& p) { p.releaseResources(); p.prepareToPlay (rate, blockSize); } },
+            { "shorter blocks", [&] (Processor& p) { p.prepareToPlay (rate, blockSize / 2); } },
+            { "back to the first block size", [&] (Processor& p) { p.prepareToPlay (rate, blockSize); } },
+        };
+        for (const auto& reprepare : repreparations)
+        {
+            EXPECT_EQ (AllocationCounter::countOnThreadOfItsOwn ([&] { reprepare.apply (*processor); }), 0) << reprepare.name;
+            EXPECT_EQ (countBlockAllocations (*processor, numChannels, blockSize), 0) << reprepare.name;
+        }
+
+        // Only a new rate or longer blocks build new objects; the counter sees prepareToPlay's work.
+        EXPECT_GT (AllocationCounter::countOnThreadOfItsOwn ([&] { processor->prepareToPlay (44100.0, blockSize); }), 0);
+        EXPECT_GT (AllocationCounter::countOnThreadOfItsOwn ([&] { processor->prepareToPlay (44100.0, 2 * blockSize); }), 0);
+    }
+}
