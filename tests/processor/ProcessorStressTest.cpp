@@ -93,8 +93,11 @@ void runControl (LumoChorusAudioProcessor& processor, Counters& counters, const 
     const int blockSizes[] = { 512, 128, -1, 2048 };
     for (int i = 0; ! stop; ++i)
     {
-        processor.prepareToPlay (rates[i % (int) std::size (rates)], blockSizes[i % (int) std::size (blockSizes)]);
-        ++counters.preparations;
+        const auto rate = rates[i % (int) std::size (rates)];
+        const auto blockSize = blockSizes[i % (int) std::size (blockSizes)];
+        processor.prepareToPlay (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize); // nothing changed: restarts the objects in place
+        counters.preparations += 2;
 
         juce::MemoryBlock state;
         processor.getStateInformation (state);
