@@ -168,7 +168,8 @@ void QuillonVstAdapter::prepareProcessor()
     const juce::ScopedLock lock (processor->getCallbackLock());
     processor->setRateAndBufferSizeDetails (rate, samples);
     processor->prepareToPlay (rate, samples);
-    scratch.setSize (numChannels, samples, false, true, false);
+    // Keeps the room it has, so switching on again with a block size no larger allocates nothing.
+    scratch.setSize (numChannels, samples, false, true, true);
     isPrepared = true;
     wasEverPrepared = true;
 }

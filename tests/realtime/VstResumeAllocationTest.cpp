@@ -81,6 +81,18 @@ TEST (QuillonVstAdapter, SwitchingOffAndOnAgainUnchangedAllocatesNothing)
         EXPECT_EQ (allocations, 0) << "round " << round;
     }
 
+    // A smaller block size, and back to the first: both fit in what the first switch-on built.
+    for (const auto newBlockSize : { blockSize / 2, blockSize })
+    {
+        const auto allocations = AllocationCounter::countOnThreadOfItsOwn ([&] {
+            host.setMains (false);
+            host.dispatch (effSetBlockSize, newBlockSize);
+            host.setMains (true);
+            host.processBlock();
+        });
+        EXPECT_EQ (allocations, 0) << "block size " << newBlockSize;
+    }
+
     // A new rate builds the processor's objects anew; the counter sees the resume's work.
     EXPECT_GT (AllocationCounter::countOnThreadOfItsOwn ([&] {
                    host.setMains (false);
