@@ -27,10 +27,11 @@
       the effect block the host reads.
     - Settings from the host's threads reach the audio thread as follows. The sample rate and
       block size are the base's atomics, each read once per preparation; they take effect when
-      the effect is next switched on. Switching on and off prepares and releases the processor under the
-      callback lock, so a block waits for it rather than meet half-made objects. Parameters,
-      bypass among them, are atomics that the processor takes up at its next block. A chunk is
-      read outside any lock, and its values are set with the callback lock held briefly.
+      the effect is next switched on. Switching on and off prepares and releases the processor
+      under the callback lock, so a block waits for it rather than meet half-made objects.
+      Parameters, bypass among them, are atomics that the processor takes up at its next block.
+      A chunk is read outside any lock, and its values are set with the callback lock held
+      briefly.
     - setParameter() may come from any thread and sets the parameter without telling the host.
       Changes made in the editor reach the host as begin edit, automate, end edit.
     - The dispatcher runs on the host's GUI thread. While no editor exists JUCE's messages run on

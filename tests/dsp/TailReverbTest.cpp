@@ -117,7 +117,5 @@ TEST (TailReverb, RestartThenSetParametersMatchesANewReverb)
     auto fromFresh = input;
     used.processStereo (fromUsed.getWritePointer (0), fromUsed.getWritePointer (1), 9600);
     fresh.processStereo (fromFresh.getWritePointer (0), fromFresh.getWritePointer (1), 9600);
-    for (int channel = 0; channel < 2; ++channel)
-        ASSERT_EQ (std::memcmp (fromUsed.getReadPointer (channel), fromFresh.getReadPointer (channel), sizeof (float) * 9600), 0)
-            << "channel " << channel;
+    EXPECT_TRUE (AudioFixtures::identical (fromUsed, fromFresh));
 }

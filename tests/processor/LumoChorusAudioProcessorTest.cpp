@@ -12,6 +12,7 @@
 namespace
 {
 using namespace ProcessorFixtures;
+using AudioFixtures::identical;
 using Access = ProcessorTestAccess;
 using Chorus = TindralDSP::Chorus;
 

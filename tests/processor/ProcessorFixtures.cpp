@@ -1,7 +1,5 @@
 #include "tests/processor/ProcessorFixtures.h"
 
-#include <cstring>
-
 namespace ProcessorFixtures
 {
 bool configure (LumoChorusAudioProcessor& processor, int numInputs, int numOutputs, double rate, int samplesPerBlock)
@@ -56,14 +54,4 @@ float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
     return largest;
 }
 
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 } // namespace ProcessorFixtures

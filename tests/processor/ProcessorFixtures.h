@@ -30,6 +30,4 @@ juce::AudioBuffer<float> slice (const juce::AudioBuffer<float>& source, int star
 /** The largest absolute difference between two buffers of the same shape. */
 float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 
-/** True when both buffers have the same shape and bit-identical samples. */
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 } // namespace ProcessorFixtures

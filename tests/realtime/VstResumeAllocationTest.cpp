@@ -2,6 +2,7 @@
 // thread too, without changing its settings, and the adapter prepares the processor each time.
 
 #include "tests/realtime/AllocationCounter.h"
+#include "tests/support/AudioFixtures.h"
 #include "vst/QuillonVstAdapter.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,9 @@ class HostedEffect
 public:
     HostedEffect()
         : effect ((new QuillonVstAdapter (quietHost, std::unique_ptr<juce::AudioProcessor> (createPluginFilter())))->getAeffect()),
-          noise (2, blockSize),
+          noise (AudioFixtures::makeNoise (2, blockSize, 0.5f, 7)),
           block (2, blockSize)
     {
-        juce::Random random (7);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                noise.setSample (channel, i, random.nextFloat() - 0.5f);
     }
 
     ~HostedEffect() { dispatch (effClose); }
@@ -56,7 +53,7 @@ public:
 
 private:
     AEffect* effect;
-    juce::AudioBuffer<float> noise;
+    const juce::AudioBuffer<float> noise;
     juce::AudioBuffer<float> block;
 };
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/AudioFixtures.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace AudioFixtures
 {
@@ -50,6 +51,17 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             if (! std::isfinite (buffer.getSample (channel, i)))
                 return false;
+    return true;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
     return true;
 }
 } // namespace AudioFixtures

@@ -23,6 +23,9 @@ int firstIndexAbove (const juce::AudioBuffer<float>& buffer, int channel, float 
 /** True when every sample of every channel is finite. */
 bool allFinite (const juce::AudioBuffer<float>& buffer);
 
+/** True when both buffers have the same shape and bit-identical samples. */
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
 /** Calls process (slice) on consecutive slices of the buffer, cut at the given sizes, cycled
     until the buffer is used up. Sizes of 0 make empty slices; at least one size must be positive. */
 template <typename Process>
