@@ -503,7 +503,7 @@ void LumoChorusAudioProcessor::applyChorusSetting (int chorusIndex, float newVal
 //==============================================================================
 double LumoChorusAudioProcessor::getTailLengthSeconds() const
 {
-    return 0.0;
+    return tailLengthSeconds;
 }
 
 bool LumoChorusAudioProcessor::acceptsMidi() const

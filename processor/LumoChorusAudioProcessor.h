@@ -63,7 +63,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
+    /** How long the output may go on after the input stops: the longest ring-out of a full-scale
+        input, whatever the settings (tail on, five voices, envelope-modulated depth), until the
+        output stays below -90 dBFS, rounded up. The same with the tail off: hosts ask when they
+        choose and keep the answer, so a tail switched on later would be cut short. */
     double getTailLengthSeconds() const override;
+    static constexpr double tailLengthSeconds = 3.5;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
 

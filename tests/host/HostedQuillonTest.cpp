@@ -232,6 +232,17 @@ TEST_F (HostedQuillonVst3Test, ShowsThePluginsOwnDisplayTexts)
     }
 }
 
+TEST_F (HostedQuillonVst3Test, ReportsItsTailInSamplesAtTheHostsRate)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        const auto plugin = createPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepare (rate, blockSize);
+        EXPECT_NEAR (plugin->getInstance().getTailLengthSeconds(), 3.5, 1.0 / rate) << rate << " Hz";
+    }
+}
+
 TEST_F (HostedQuillonVst3Test, TakesMonoOrStereoWithAsManyOutputsAsInputs)
 {
     struct Case

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -508,13 +509,78 @@ TEST (LumoChorusAudioProcessor, ChangesOffTheMessageThreadPostNoMessageAndAreMar
     processor.removeChangeListener (&counter);
 }
 
+TEST (LumoChorusAudioProcessor, ReportedTailCoversTheLongestRingOut)
+{
+    // Full-scale input through the heaviest settings: five voices at full depth, fully wet, the
+    // tail on. With the envelope on the depth, loud steady input lifts the taps far above unity,
+    // so more than an impulse's worth reaches the tail.
+    struct Case
+    {
+        const char* name;
+        double rate;
+        bool isDepthFromEnvelope;
+        int numInputSamples;
+        std::function<float (int)> input;
+    };
+    juce::Random random (11);
+    const auto impulse = [] (int i) { return i == 0 ? 1.0f : 0.0f; };
+    const auto noise = [&random] (int) { return 2.0f * random.nextFloat() - 1.0f; };
+    const auto fullScaleDc = [] (int) { return 1.0f; };
+    const Case cases[] = { { "impulse", 44100.0, false, 1, impulse },
+                           { "impulse at 96 kHz", 96000.0, false, 1, impulse },
+                           { "impulse, depth from the envelope", 44100.0, true, 1, impulse },
+                           { "1 s of noise, depth from the envelope", 48000.0, true, 48000, noise },
+                           { "1 s of full-scale DC, depth from the envelope", 44100.0, true, 44100, fullScaleDc } };
+
+    const auto silence = juce::Decibels::decibelsToGain (-90.0f);
+    double longestRingOutSeconds = 0.0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LumoChorusAudioProcessor processor;
+        ASSERT_TRUE (configure (processor, 2, 2, c.rate));
+        turnEverythingOn (processor);
+        processor.chorusDepth->setValue (1.0f);
+        processor.envelopeSwitch->setValue (c.isDepthFromEnvelope ? 1.0f : 0.0f);
+        processor.envelopeDestination->setValue (0.3f);
+        processor.output->setValue (1.0f);
+        runStartup (processor);
+
+        juce::AudioBuffer<float> signal (2, c.numInputSamples + (int) (5.0 * c.rate));
+        signal.clear();
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < c.numInputSamples; ++i)
+                signal.setSample (channel, i, c.input (i));
+
+        const auto output = render (processor, signal);
+        int lastAudible = -1;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = output.getNumSamples(); --i > lastAudible;)
+                if (std::abs (output.getSample (channel, i)) >= silence)
+                    lastAudible = i;
+
+        const auto ringOutSeconds = (lastAudible + 1 - c.numInputSamples) / c.rate;
+        EXPECT_LE (ringOutSeconds, processor.getTailLengthSeconds());
+        longestRingOutSeconds = std::max (longestRingOutSeconds, ringOutSeconds);
+    }
+
+    // Covered with a margin, but not padded far beyond what rings.
+    LumoChorusAudioProcessor processor;
+    EXPECT_GE (longestRingOutSeconds, 0.8 * processor.getTailLengthSeconds());
+
+    // Hosts may ask before the tail is switched on.
+    const auto reportedWithTailOff = processor.getTailLengthSeconds();
+    processor.chorusTail->setValue (1.0f);
+    EXPECT_EQ (processor.getTailLengthSeconds(), reportedWithTailOff);
+}
+
 TEST (LumoChorusAudioProcessor, HostFacingProperties)
 {
     LumoChorusAudioProcessor processor;
     EXPECT_EQ (processor.getName(), "Quillon");
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);

@@ -318,6 +318,16 @@ TEST_F (QuillonVstPlugin, ProgramsAreOneUnnamedProgram)
     EXPECT_EQ (plugin.dispatch (effGetProgramNameIndexed, 1, 0, name), 0);
 }
 
+TEST_F (QuillonVstPlugin, ReportsItsTailInSamplesAtTheHostsRate)
+{
+    for (const auto& [rate, tailSamples] : { std::pair { 48000.0f, 168000 }, std::pair { 96000.0f, 336000 } })
+    {
+        PluginInstance plugin (library);
+        plugin.start (rate, 512);
+        EXPECT_EQ (plugin.dispatch (effGetTailSize), tailSamples) << rate << " Hz";
+    }
+}
+
 //==============================================================================
 TEST_F (QuillonVstPlugin, StartsWithASilentBlockThenAFadeInThenProcesses)
 {
