@@ -528,7 +528,7 @@ bool LumoChorusAudioProcessor::hasEditor() const
 
 int LumoChorusAudioProcessor::getNumPrograms()
 {
-    return 1;
+    return 0;
 }
 
 int LumoChorusAudioProcessor::getCurrentProgram()

@@ -75,6 +75,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
+    /** None: the settings live in the host's state and in preset files. Hosts list every program
+        as a preset of their own, and a program here could only be nameless and do nothing. */
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;

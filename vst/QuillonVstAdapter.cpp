@@ -61,7 +61,7 @@ struct QuillonVstAdapter::MessageLoop
 //==============================================================================
 QuillonVstAdapter::QuillonVstAdapter (audioMasterCallback audioMasterToUse, std::unique_ptr<juce::AudioProcessor> processorToWrap)
     : AudioEffectX (audioMasterToUse,
-                    juce::jmax (1, processorToWrap->getNumPrograms()),
+                    processorToWrap->getNumPrograms(),
                     processorToWrap->getParameters().size()),
       messageLoop (std::make_unique<MessageLoop>()),
       processor (std::move (processorToWrap))

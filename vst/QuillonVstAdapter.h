@@ -10,9 +10,10 @@
 /** Quillon as a VST 2.4 effect: wraps the JUCE processor made by createPluginFilter() and answers
     the host through the AudioEffectX operations.
 
-    The block announces the plug-in code as its unique id, 2 inputs and 2 outputs, one program, the
-    processor's parameters, replacing processing, programs as chunks, an editor and the vendor
-    version; the build defines the code, the version and the vendor once for every format.
+    The block announces the plug-in code as its unique id, 2 inputs and 2 outputs, the processor's
+    programs (none) and parameters, replacing processing, state as chunks, an editor and the
+    vendor version; the build defines the code, the version and the vendor once for every format.
+    The tail the host is told of is the processor's, in samples at the host's rate.
 
     Bypass is the processor's "DSP Bypass" parameter; effSetBypass answers 0, so a host bypasses
     by itself. While the parameter is on, every block hands the host its own input samples back

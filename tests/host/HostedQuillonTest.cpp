@@ -196,6 +196,15 @@ void expectHostShowsUnusualValues (const HostedPlugin& plugin)
     }
 }
 
+// A host lists every program of a plug-in as a preset; Quillon's settings live in its state and
+// its own preset files, so it offers none, rather than one without a name that does nothing.
+TEST_P (HostedQuillonTest, OffersNoProgramsToTheHost)
+{
+    const auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getInstance().getNumPrograms(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedQuillonTest, testing::ValuesIn (builtBinaries),
                           [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
 

@@ -1,5 +1,6 @@
 # Checks the LV2 bundle that JUCE's post-build step wrote: the manifest must name the plug-in by
-# its https URI, and every parameter must have its own stable symbol.
+# its https URI and list no preset (hosts would show one without a name that does nothing), and
+# every parameter must have its own stable symbol.
 # Usage: cmake -DBUNDLE=<path to Quillon.lv2> -DURI=<the plug-in's URI> -P CheckLv2Bundle.cmake
 
 set (uri "${URI}")
@@ -19,6 +20,11 @@ if (position EQUAL -1)
     message (FATAL_ERROR "manifest.ttl does not declare the plug-in <${uri}>:\n${manifest}")
 endif()
 
+string (FIND "${manifest}" "pset:Preset" position)
+if (NOT position EQUAL -1)
+    message (FATAL_ERROR "manifest.ttl lists a preset:\n${manifest}")
+endif()
+
 file (READ "${BUNDLE}/dsp.ttl" description)
 foreach (id IN LISTS parameterIds)
     string (FIND "${description}" "\nplug:${id}\n" position)
@@ -27,4 +33,4 @@ foreach (id IN LISTS parameterIds)
     endif()
 endforeach()
 
-message (STATUS "LV2 bundle ${BUNDLE}: URI and all parameter symbols present")
+message (STATUS "LV2 bundle ${BUNDLE}: URI and all parameter symbols present, no preset listed")

@@ -177,7 +177,7 @@ TEST_F (QuillonVstPlugin, BlockAnnouncesAStereoEffectWithChunksAndAnEditor)
     EXPECT_EQ (e->magic, 0x56737450);
     EXPECT_EQ (e->uniqueID, 0x714E7674); // "qNvt"
     EXPECT_EQ (e->version, 100);
-    EXPECT_EQ (e->numPrograms, 1);
+    EXPECT_EQ (e->numPrograms, 0);
     EXPECT_EQ (e->numParams, 13);
     EXPECT_EQ (e->numInputs, 2);
     EXPECT_EQ (e->numOutputs, 2);
@@ -303,18 +303,20 @@ TEST_F (QuillonVstPlugin, HostValuesAreCheckedAndNotEchoed)
     EXPECT_TRUE (MiniHost::requestsWith ({ audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit }).empty());
 }
 
-TEST_F (QuillonVstPlugin, ProgramsAreOneUnnamedProgram)
+// Hosts list programs as presets; the plug-in's settings travel in its chunks instead.
+TEST_F (QuillonVstPlugin, HasNoProgramsToList)
 {
     PluginInstance plugin (library);
 
     EXPECT_EQ (plugin.dispatch (effGetProgram), 0);
+    plugin.dispatch (effSetProgram, 0, 0);
     plugin.dispatch (effSetProgram, 0, 5);
     plugin.dispatch (effSetProgram, 0, -1);
     EXPECT_EQ (plugin.dispatch (effGetProgram), 0);
     EXPECT_EQ (plugin.text (effGetProgramName), "");
 
     char name[64] = {};
-    EXPECT_EQ (plugin.dispatch (effGetProgramNameIndexed, 0, 0, name), 1);
+    EXPECT_EQ (plugin.dispatch (effGetProgramNameIndexed, 0, 0, name), 0);
     EXPECT_EQ (plugin.dispatch (effGetProgramNameIndexed, 1, 0, name), 0);
 }
 
