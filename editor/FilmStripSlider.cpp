@@ -19,6 +19,9 @@ enum MenuItemId
     unlockAllParametersId = 11
 };
 
+// JUCE's own limit for a press that has not moved.
+constexpr int maxClickTravelPx = 4;
+
 // Truncates toward zero like a cast, but a value beyond int's range (or NaN) cannot make it undefined.
 int truncateToInt (double value)
 {
@@ -181,9 +184,30 @@ void FilmStripSlider::mouseUp (const juce::MouseEvent& event)
         sendActionMessage ("statusOFF");
 
     if (pressHandledHere)
+    {
         pressHandledHere = false;
-    else
-        juce::Slider::mouseUp (event);
+        return;
+    }
+
+    // Set before juce::Slider ends the gesture that its press opened, so hosts see the change
+    // inside it, as they see a drag's. A pointer back within a few pixels of the press point has
+    // not dragged the value anywhere, however long the button was held.
+    if (isEnabled() && event.getDistanceFromDragStart() < maxClickTravelPx)
+        if (const auto step = stepForKeyAt (event.mouseDownPosition); step >= 0)
+            setValue (getMinimum() + step * getInterval(), juce::sendNotificationSync);
+
+    juce::Slider::mouseUp (event);
+}
+
+int FilmStripSlider::stepForKeyAt (juce::Point<float> position) const
+{
+    const auto numSteps = getInterval() > 0.0 ? juce::roundToInt ((getMaximum() - getMinimum()) / getInterval()) + 1 : 0;
+
+    if (keys.isEmpty() || numSteps < 1 || ! keys.toFloat().contains (position))
+        return -1;
+
+    const auto proportion = (position.x - (float) keys.getX()) / (float) keys.getWidth();
+    return juce::jlimit (0, numSteps - 1, (int) (proportion * (float) numSteps));
 }
 
 void FilmStripSlider::valueChanged()

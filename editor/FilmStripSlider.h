@@ -23,6 +23,17 @@ public:
     explicit FilmStripSlider (const juce::String& name);
     ~FilmStripSlider() override;
 
+    /** Makes the strip a row of keys, one per step from the minimum, side by side across keysArea
+        (in the slider's own pixels): a press on a key released within a few pixels of where it
+        went down selects that key's step, and the listeners hear the change inside the drag
+        gesture the press opened. Dragging still moves the value, and a double-click still
+        returns it. An empty area (the default) leaves clicks to juce::Slider. */
+    void setKeysForSteps (juce::Rectangle<int> keysArea) noexcept { keys = keysArea; }
+
+    /** The step (0 for the minimum) of the key at a point in the slider's own pixels, or -1
+        where there is no key. */
+    int stepForKeyAt (juce::Point<float> position) const;
+
     /** The parameter whose getText() gives the value bubble's text; borrowed, not owned. nullptr
         detaches the slider (do so before the parameter goes). Changes neither value nor drawing. */
     void setParameter (juce::AudioProcessorParameter* parameterToShow) noexcept { parameter = parameterToShow; }
@@ -99,6 +110,7 @@ private:
     juce::PopupMenu midiLearnMenu;
     bool learning = false;
     bool midiRemoved = false;
+    juce::Rectangle<int> keys;
     juce::Image filmStrip;
     int numFrames = 0;
     bool horizontal = true;

@@ -240,6 +240,7 @@ void LumoChorusAudioProcessorEditor::setUpSlider (FilmStripSlider& slider, const
     if (control.kind == ControlKind::voicesSwitch)
     {
         slider.setRange (0.0, 3.0, 1.0);
+        slider.setKeysForSteps (PanelLayout::voicesKeys);
         slider.setDoubleClickReturnValue (true, 0.0);
         slider.addListener (this);
         return;

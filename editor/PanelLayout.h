@@ -28,6 +28,9 @@ inline const juce::Rectangle<int> frequencySlider { 69, 51, 70, 67 };
 inline const juce::Rectangle<int> depthSlider { 165, 51, 75, 67 };
 inline const juce::Rectangle<int> stereoSlider { 269, 51, 72, 67 };
 inline const juce::Rectangle<int> voicesSlider { 49, 173, 150, 46 };
+// The voices switch's four keys, two to five voices from left to right, each a quarter of this
+// area, in the switch's own pixels.
+inline const juce::Rectangle<int> voicesKeys { 3, 7, 144, 32 };
 inline const juce::Rectangle<int> interpolationButton { 201, 174, 95, 47 };
 inline const juce::Rectangle<int> tailButton { 298, 173, 61, 46 };
 

@@ -57,27 +57,27 @@ juce::Component& control (juce::Component& editor, const juce::String& component
 
 void drag (juce::Component& target, juce::Point<float> offset)
 {
+    using EditorTestSupport::makeMouseEventAt;
     const auto centre = target.getLocalBounds().getCentre().toFloat();
-    const auto eventAt = [&] (juce::Point<float> position, juce::ModifierKeys modifiers, bool wasDragged) {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, &target, &target, now, centre, now, 1, wasDragged);
-    };
 
     // No key is held: an ordinary left drag.
     const auto pressed = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    target.mouseDown (eventAt (centre, pressed, false));
+    target.mouseDown (makeMouseEventAt (target, centre, centre, pressed));
     for (int step = 1; step <= 4; ++step)
-        target.mouseDrag (eventAt (centre + offset * ((float) step / 4.0f), pressed, true));
-    target.mouseUp (eventAt (centre + offset, {}, true));
+        target.mouseDrag (makeMouseEventAt (target, centre + offset * ((float) step / 4.0f), centre, pressed, true));
+    target.mouseUp (makeMouseEventAt (target, centre + offset, centre, {}, true));
 }
 
 void click (juce::Component& target)
 {
+    clickAt (target, target.getLocalBounds().getCentre().toFloat());
+}
+
+void clickAt (juce::Component& target, juce::Point<float> position)
+{
+    using EditorTestSupport::makeMouseEventAt;
     const auto pressed = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    target.mouseDown (EditorTestSupport::makeMouseEvent (target, pressed));
-    target.mouseUp (EditorTestSupport::makeMouseEvent (target, {}));
+    target.mouseDown (makeMouseEventAt (target, position, position, pressed));
+    target.mouseUp (makeMouseEventAt (target, position, position, {}));
 }
 } // namespace EditorFixtures

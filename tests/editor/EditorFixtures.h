@@ -81,4 +81,7 @@ void drag (juce::Component& target, juce::Point<float> offset);
 
 /** A left click on the component's centre, through its mouse callbacks. */
 void click (juce::Component& target);
+
+/** A left click at a point in the component's own pixels, through its mouse callbacks. */
+void clickAt (juce::Component& target, juce::Point<float> position);
 } // namespace EditorFixtures

@@ -55,12 +55,18 @@ void holdModifiers (juce::ModifierKeys modifiers)
 juce::MouseEvent makeMouseEvent (juce::Component& target, juce::ModifierKeys modifiers, bool wasDragged)
 {
     const auto centre = target.getLocalBounds().getCentre().toFloat();
+    return makeMouseEventAt (target, centre, centre, modifiers, wasDragged);
+}
+
+juce::MouseEvent makeMouseEventAt (juce::Component& target, juce::Point<float> position, juce::Point<float> pressPosition,
+                                   juce::ModifierKeys modifiers, bool wasDragged)
+{
     const auto now = juce::Time::getCurrentTime();
 
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, modifiers,
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &target, &target, now, centre, now, 1, wasDragged);
+                             juce::MouseInputSource::defaultTiltY, &target, &target, now, pressPosition, now, 1, wasDragged);
 }
 
 void click (juce::Component& target, juce::ModifierKeys modifiers, bool dragBeforeRelease)

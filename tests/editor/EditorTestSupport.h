@@ -33,6 +33,11 @@ void holdModifiers (juce::ModifierKeys modifiers);
 /** A mouse event for the component at its centre, as JUCE would deliver it with these modifiers. */
 juce::MouseEvent makeMouseEvent (juce::Component& target, juce::ModifierKeys modifiers, bool wasDragged = false);
 
+/** The same at a position in the component's own pixels, for a press that went down at
+    pressPosition. */
+juce::MouseEvent makeMouseEventAt (juce::Component& target, juce::Point<float> position, juce::Point<float> pressPosition,
+                                   juce::ModifierKeys modifiers, bool wasDragged = false);
+
 /** Presses, optionally drags and releases on the component through its mouse callbacks, with the
     modifiers held throughout. */
 void click (juce::Component& target, juce::ModifierKeys modifiers, bool dragBeforeRelease = false);

@@ -51,6 +51,38 @@ public:
     mutable int lastMaximumLength = -1;
 };
 
+/** What a slider's listeners hear, in order: "begin", "value <v>", "end". */
+struct GestureLog : juce::Slider::Listener
+{
+    void sliderValueChanged (juce::Slider* slider) override { events.add ("value " + juce::String (slider->getValue())); }
+    void sliderDragStarted (juce::Slider*) override { events.add ("begin"); }
+    void sliderDragEnded (juce::Slider*) override { events.add ("end"); }
+
+    juce::StringArray events;
+};
+
+/** A switch of four keys laid out as the editor's voices switch: steps 0 to 3. */
+void setUpAsFourKeys (FilmStripSlider& slider)
+{
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setBounds (49, 173, 150, 46);
+    slider.setRange (0.0, 3.0, 1.0);
+    slider.setKeysForSteps ({ 3, 7, 144, 32 });
+    slider.setDoubleClickReturnValue (true, 0.0);
+}
+
+/** Presses at one point and releases at another, through the slider's mouse callbacks. */
+void pressAndRelease (juce::Component& target, juce::Point<float> pressAt, juce::Point<float> releaseAt)
+{
+    const auto pressed = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    holdModifiers (pressed);
+    target.mouseDown (makeMouseEventAt (target, pressAt, pressAt, pressed));
+    if (releaseAt != pressAt)
+        target.mouseDrag (makeMouseEventAt (target, releaseAt, pressAt, pressed, true));
+    target.mouseUp (makeMouseEventAt (target, releaseAt, pressAt, {}, releaseAt != pressAt));
+    holdModifiers ({});
+}
+
 } // namespace
 
 TEST (FilmStripSlider, ShowsTheFrameOfTheValueTruncatedNeverRounded)
@@ -289,6 +321,86 @@ TEST (FilmStripSlider, PlainPressStartsADrag)
     slider.mouseUp (makeMouseEvent (slider, {}));
     holdModifiers ({});
     slider.removeListener (&counter);
+}
+
+TEST (FilmStripSlider, KeysShareTheirAreaEquallyFromTheMinimumUp)
+{
+    FilmStripSlider slider ({});
+    setUpAsFourKeys (slider);
+
+    const std::pair<juce::Point<float>, int> cases[] = {
+        { { 3.0f, 20.0f }, 0 },
+        { { 38.9f, 20.0f }, 0 },
+        { { 39.0f, 7.0f }, 1 },
+        { { 74.9f, 38.9f }, 1 },
+        { { 75.0f, 20.0f }, 2 },
+        { { 111.0f, 20.0f }, 3 },
+        { { 146.9f, 20.0f }, 3 },
+        { { 2.9f, 20.0f }, -1 },
+        { { 147.0f, 20.0f }, -1 },
+        { { 75.0f, 6.9f }, -1 },
+        { { 75.0f, 39.0f }, -1 },
+    };
+    for (const auto& [point, step] : cases)
+        EXPECT_EQ (slider.stepForKeyAt (point), step) << point.toString();
+
+    FilmStripSlider knob ({});
+    setUpLikeAKnob (knob);
+    EXPECT_EQ (knob.stepForKeyAt ({ 35.0f, 33.0f }), -1) << "no keys unless asked for";
+}
+
+TEST (FilmStripSlider, AClickOnAKeySelectsItsStepInsideTheDragGesture)
+{
+    FilmStripSlider slider ({});
+    setUpAsFourKeys (slider);
+    slider.setValue (2.0, juce::dontSendNotification);
+    GestureLog log;
+    slider.addListener (&log);
+
+    for (const int step : { 0, 3, 1, 2, 2 })
+    {
+        SCOPED_TRACE (step);
+        log.events.clear();
+        const juce::Point<float> keyCentre (21.0f + 36.0f * (float) step, 23.0f);
+        pressAndRelease (slider, keyCentre, keyCentre + juce::Point<float> (2.0f, 2.0f));
+
+        EXPECT_EQ (slider.getValue(), (double) step);
+        const auto changed = log.events.size() == 3;
+        EXPECT_EQ (log.events, changed ? juce::StringArray ("begin", "value " + juce::String (step), "end")
+                                       : juce::StringArray ("begin", "end"));
+    }
+    EXPECT_EQ (log.events.size(), 2) << "the key already chosen changes nothing";
+
+    // A double-click still returns to the first step: its first click picks the key.
+    pressAndRelease (slider, { 130.0f, 23.0f }, { 130.0f, 23.0f });
+    EXPECT_EQ (slider.getValue(), 3.0);
+    slider.mouseDoubleClick (makeMouseEventAt (slider, { 130.0f, 23.0f }, { 130.0f, 23.0f }, {}));
+    EXPECT_EQ (slider.getValue(), 0.0);
+    slider.removeListener (&log);
+}
+
+TEST (FilmStripSlider, ADragMovesTheValueWhereverItStartsAndAPressBesideTheKeysPicksNothing)
+{
+    FilmStripSlider slider ({});
+    setUpAsFourKeys (slider);
+
+    // Pressed on the key of step 3, dragged upwards: the drag decides, not the key.
+    slider.setValue (0.0, juce::dontSendNotification);
+    pressAndRelease (slider, { 130.0f, 23.0f }, { 130.0f, -60.0f });
+    EXPECT_EQ (slider.getValue(), 1.0);
+
+    // A drag too short to reach the next step is still a drag: no key is picked.
+    pressAndRelease (slider, { 130.0f, 23.0f }, { 130.0f, 13.0f });
+    EXPECT_EQ (slider.getValue(), 1.0);
+
+    pressAndRelease (slider, { 1.0f, 23.0f }, { 1.0f, 23.0f });
+    EXPECT_EQ (slider.getValue(), 1.0);
+
+    // Without keys a click leaves the value to juce::Slider, which does not move it.
+    FilmStripSlider knob ({});
+    setUpLikeAKnob (knob);
+    pressAndRelease (knob, { 5.0f, 5.0f }, { 5.0f, 5.0f });
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.3);
 }
 
 TEST (FilmStripSlider, PopupClickOpensTheMenuItsSwitchesChoose)

@@ -2,12 +2,14 @@
 #include "editor/SetPresetNameWindow.h"
 #include "presets/PresetEditorWindow.h"
 #include "processor/LumoChorusAudioProcessor.h"
+#include "tests/editor/EditorFixtures.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
+using EditorFixtures::HostEvent;
 
 namespace
 {
@@ -44,6 +46,41 @@ protected:
     std::unique_ptr<LumoChorusAudioProcessorEditor> editor;
 };
 } // namespace
+
+TEST_F (PluginEditorOnScreen, AClickOnEachNumberOfTheVoicesSwitchSelectsIt)
+{
+    show();
+    EditorFixtures::HostRecorder host (processor);
+    auto& voices = dynamic_cast<juce::Slider&> (find ("voicesSlider"));
+
+    // From the default of four voices, every click changes the choice.
+    for (const int numVoices : { 2, 5, 3, 4 })
+    {
+        SCOPED_TRACE (numVoices);
+        const auto step = numVoices - 2;
+        const juce::Point<int> number (21 + 36 * step, 23);
+        pointAt (voices, number);
+        host.events.clear();
+
+        realClick (voices, XTestDriver::Button::left, {}, false, number);
+
+        EXPECT_EQ (voices.getValue(), (double) step);
+        EXPECT_EQ (processor.chorusVoices->getText (processor.chorusVoices->getValue(), 8), juce::String (numVoices));
+        const std::vector<HostEvent> heard { { HostEvent::gestureBegin, chorusVoicesIndex },
+                                             { HostEvent::value, chorusVoicesIndex, 0.25f * (float) step },
+                                             { HostEvent::gestureEnd, chorusVoicesIndex } };
+        EXPECT_EQ (host.events, heard);
+        saveScreenshot (voices, "voices-switch-after-a-click-on-" + juce::String (numVoices));
+    }
+
+    // A double-click, wherever it lands, still means two voices.
+    const juce::Point<int> five (129, 23);
+    pointAt (voices, five);
+    realClick (voices, XTestDriver::Button::left, {}, false, five);
+    realClick (voices, XTestDriver::Button::left, {}, false, five);
+    EXPECT_EQ (voices.getValue(), 0.0);
+    EXPECT_EQ (processor.chorusVoices->getValue(), 0.0f);
+}
 
 TEST_F (PluginEditorOnScreen, ClosingTheEditorWithASelectorMenuOpenClosesTheMenu)
 {

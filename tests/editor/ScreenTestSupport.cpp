@@ -92,20 +92,25 @@ void OnScreen::SetUp()
         GTEST_FAIL() << "needs Xvfb with the XTest extension to start a display of its own";
 }
 
-void OnScreen::pointAt (juce::Component& control)
+juce::Point<int> OnScreen::screenPointOf (juce::Component& control, std::optional<juce::Point<int>> where)
+{
+    return where.has_value() ? control.localPointToGlobal (*where) : control.getScreenBounds().getCentre();
+}
+
+void OnScreen::pointAt (juce::Component& control, std::optional<juce::Point<int>> where)
 {
     ASSERT_TRUE (dispatchUntil ([&] { return control.isShowing() && control.getPeer() != nullptr; }));
-    const auto centre = control.getScreenBounds().getCentre();
-    XTestDriver::moveMouseTo (centre.x, centre.y);
+    const auto target = screenPointOf (control, where);
+    XTestDriver::moveMouseTo (target.x, target.y);
     ASSERT_TRUE (dispatchUntil ([&] { return control.isMouseOver (true); })) << "the pointer never reached the control";
 }
 
 void OnScreen::realClick (juce::Component& control, XTestDriver::Button button, std::vector<XTestDriver::Key> keys,
-                          bool moveBeforeRelease)
+                          bool moveBeforeRelease, std::optional<juce::Point<int>> where)
 {
     ReleaseCounter counter;
     control.addMouseListener (&counter, false);
-    const auto centre = control.getScreenBounds().getCentre();
+    const auto target = screenPointOf (control, where);
 
     for (auto key : keys)
         XTestDriver::pressKey (key);
@@ -115,7 +120,7 @@ void OnScreen::realClick (juce::Component& control, XTestDriver::Button button, 
 
     if (moveBeforeRelease)
     {
-        XTestDriver::moveMouseTo (centre.x + 1, centre.y);
+        XTestDriver::moveMouseTo (target.x + 1, target.y);
         dispatchPendingMessages();
     }
 

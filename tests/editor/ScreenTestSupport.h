@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
 #include <vector>
 
 /** A real top-level window showing one control, on the X display of the running test. */
@@ -31,13 +32,15 @@ class OnScreen : public testing::Test
 protected:
     void SetUp() override;
 
-    /** Moves the pointer onto the control's centre and waits until JUCE has seen it arrive. */
-    void pointAt (juce::Component& control);
+    /** Moves the pointer onto the control's centre, or onto a point in the control's own pixels,
+        and waits until JUCE has seen it arrive. */
+    void pointAt (juce::Component& control, std::optional<juce::Point<int>> where = {});
 
-    /** Presses, optionally moves by one pixel, and releases on the control, with the keys held
-        throughout, and waits until the control has had the release. */
+    /** Presses, optionally moves by one pixel, and releases on the control (at its centre or at a
+        point in its own pixels), with the keys held throughout, and waits until the control has
+        had the release. */
     void realClick (juce::Component& control, XTestDriver::Button button, std::vector<XTestDriver::Key> keys,
-                    bool moveBeforeRelease);
+                    bool moveBeforeRelease, std::optional<juce::Point<int>> where = {});
 
     /** The first showing desktop window other than the one given (a popup menu), or null if none
         appears in time. */
@@ -45,4 +48,7 @@ protected:
 
     /** Clicks on a menu item at this screen point, after the time JUCE's menus ignore clicks. */
     void chooseMenuItemAt (juce::Point<int> screenPoint);
+
+private:
+    static juce::Point<int> screenPointOf (juce::Component& control, std::optional<juce::Point<int>> where);
 };

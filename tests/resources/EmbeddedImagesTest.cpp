@@ -1,4 +1,5 @@
 #include "QuillonResources.h"
+#include "editor/PanelLayout.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -272,6 +273,27 @@ TEST (EmbeddedImages, LitStatesGiveOffMoreLightThanUnlitOnes)
         const auto normal = decode (find ((juce::String (stem) + "NormalImage").toRawUTF8()));
         const auto down = decode (find ((juce::String (stem) + "DownImage").toRawUTF8()));
         EXPECT_GT (lightOf (down), lightOf (normal)) << stem;
+    }
+}
+
+TEST (EmbeddedImages, VoicesFrameLightsTheKeyThatAClickThereChooses)
+{
+    // The editor takes a click in the k-th quarter of the keys' area as step k; frame k must show
+    // that very key lit, and no other.
+    const auto& resource = find ("voicesSwitchStrip");
+    const auto strip = decode (resource);
+    ASSERT_TRUE (strip.isValid());
+
+    const auto& keys = PanelLayout::voicesKeys;
+    const auto keyWidth = keys.getWidth() / resource.frames;
+    for (int frame = 0; frame < resource.frames; ++frame)
+    {
+        const auto picture = frameOf (strip, resource.frames, frame);
+        std::vector<double> light;
+        for (int key = 0; key < resource.frames; ++key)
+            light.push_back (tealOf (picture.getClippedImage (keys.withX (keys.getX() + key * keyWidth).withWidth (keyWidth))));
+
+        EXPECT_EQ (std::max_element (light.begin(), light.end()) - light.begin(), frame) << "frame " << frame;
     }
 }
 

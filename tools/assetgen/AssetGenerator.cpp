@@ -1,5 +1,6 @@
 #include "tools/assetgen/AssetGenerator.h"
 
+#include "editor/PanelLayout.h"
 #include "tools/assetgen/BackgroundPainter.h"
 #include "tools/assetgen/Drawing.h"
 #include "tools/assetgen/Palette.h"
@@ -287,10 +288,12 @@ void AssetGenerator::addVoicesStrip (std::vector<GeneratedAsset>& assets) const
         const auto bar = frame.reduced (1.0f, 5.0f);
         Drawing::well (g, bar, 6.0f);
 
-        const auto cellWidth = (bar.getWidth() - 4.0f) / 4.0f;
+        // The keys lie where the editor takes clicks for them.
+        const auto keys = PanelLayout::voicesKeys.toFloat() + frame.getPosition();
+        const auto cellWidth = keys.getWidth() / 4.0f;
         for (int cell = 0; cell < 4; ++cell)
         {
-            const auto area = juce::Rectangle<float> (bar.getX() + 2.0f + cellWidth * (float) cell, bar.getY() + 2.0f, cellWidth, bar.getHeight() - 4.0f);
+            const auto area = keys.withX (keys.getX() + cellWidth * (float) cell).withWidth (cellWidth);
             const bool chosen = cell == k;
 
             if (chosen)
