@@ -35,6 +35,17 @@ void ModalDialogWindow::showCentredOver (juce::Component* owner)
     dialogShown();
 }
 
+void ModalDialogWindow::focusGained (FocusChangeType cause)
+{
+    juce::DocumentWindow::focusGained (cause);
+
+    // JUCE hands a newly focused native window's focus to the window component itself when nothing
+    // inside it had the focus before, which is the case for a dialog that could not take it while
+    // it was being shown.
+    if (isShowing() && isCurrentlyModal())
+        dialogShown();
+}
+
 void ModalDialogWindow::closeButtonPressed()
 {
     closeWindow();

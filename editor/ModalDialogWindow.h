@@ -32,8 +32,14 @@ protected:
         the window centred on the screen and hidden. */
     void setDialogContent (juce::Component& content);
 
-    /** Called after the window has been shown and made modal. */
+    /** Gives the keyboard focus to what should have it when the dialog opens. Called after the
+        window has been shown and made modal, and again when the window itself receives the focus
+        with nothing inside it focused yet: under a window manager a new window gets the focus
+        only some time after it was shown, and until then nothing inside it can take it. */
     virtual void dialogShown() {}
+
+    /** Passes the focus on, through dialogShown(), when it arrives at the window itself. */
+    void focusGained (FocusChangeType cause) override;
 
 private:
     const juce::String closedMessage;

@@ -6,7 +6,7 @@ using namespace EditorTestSupport;
 
 namespace
 {
-bool anyOnScreenTestWillRun()
+bool anyTestWillRunOfSuitesEndingIn (const char* suffix)
 {
     const auto& unitTest = *testing::UnitTest::GetInstance();
 
@@ -14,7 +14,7 @@ bool anyOnScreenTestWillRun()
     {
         const auto& suite = *unitTest.GetTestSuite (i);
 
-        if (juce::String (suite.name()).endsWith ("OnScreen"))
+        if (juce::String (suite.name()).endsWith (suffix))
             for (int j = 0; j < suite.total_test_count(); ++j)
                 if (suite.GetTestInfo (j)->should_run())
                     return true;
@@ -26,12 +26,15 @@ bool anyOnScreenTestWillRun()
 // Runs before the first test, because JUCE settles on a display and reads the window-manager
 // atoms when it first talks to the X server, which any test of this executable may cause. Real
 // input gets an X server of its own: on the shared one, tests running in parallel could move the
-// pointer or put a window under it.
+// pointer or put a window under it. The window manager, once started, stays for the process, so
+// suites that need one live in an executable of their own.
 struct DisplayForThisProcess : testing::Environment
 {
     void SetUp() override
     {
-        if (anyOnScreenTestWillRun())
+        if (anyTestWillRunOfSuitesEndingIn ("UnderAWindowManager"))
+            XTestDriver::startPrivateDisplayWithWindowManager();
+        else if (anyTestWillRunOfSuitesEndingIn ("OnScreen"))
             XTestDriver::startPrivateDisplay();
         else
             XTestDriver::connect();
@@ -90,6 +93,12 @@ void OnScreen::SetUp()
 {
     if (! XTestDriver::isOnPrivateDisplay())
         GTEST_FAIL() << "needs Xvfb with the XTest extension to start a display of its own";
+}
+
+void UnderAWindowManager::SetUp()
+{
+    if (! XTestDriver::isUnderWindowManager())
+        GTEST_FAIL() << "needs Xvfb with the XTest extension and openbox to start a display of its own with a window manager";
 }
 
 juce::Point<int> OnScreen::screenPointOf (juce::Component& control, std::optional<juce::Point<int>> where)

@@ -52,3 +52,13 @@ protected:
 private:
     static juce::Point<int> screenPointOf (juce::Component& control, std::optional<juce::Point<int>> where);
 };
+
+/** Base of the fixtures for tests that need what users have and a bare X server lacks: a window
+    manager that maps, places and focuses windows in its own time. Every test suite whose name ends
+    in "UnderAWindowManager" runs on an X server of its process's own with openbox running on it;
+    keep such suites in an executable of their own, since the window manager stays for the process. */
+class UnderAWindowManager : public OnScreen
+{
+protected:
+    void SetUp() override;
+};

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <cctype>
 #include <cstdlib>
 
 namespace XTestDriver
@@ -13,6 +14,7 @@ namespace
 {
 Display* display = nullptr;
 bool isPrivate = false;
+bool isManaged = false;
 
 void closeDisplay()
 {
@@ -73,6 +75,17 @@ bool startPrivateDisplay()
     return connect();
 }
 
+bool startPrivateDisplayWithWindowManager()
+{
+    isManaged = isManaged || (startPrivateDisplay() && X11Screen::startWindowManager());
+    return isManaged;
+}
+
+bool isUnderWindowManager()
+{
+    return isManaged && isOnPrivateDisplay();
+}
+
 bool isOnPrivateDisplay()
 {
     return isPrivate && display != nullptr;
@@ -105,6 +118,30 @@ void pressKey (Key key)
 void releaseKey (Key key)
 {
     XTestFakeKeyEvent (display, keycodeFor (key), False, CurrentTime);
+    sync();
+}
+
+void typeText (const char* text)
+{
+    const auto shift = XKeysymToKeycode (display, XK_Shift_L);
+
+    for (const char* c = text; *c != 0; ++c)
+    {
+        // The keysyms of these characters are their own codes; capitals are their small letters' keys
+        // with shift held.
+        const auto isCapital = std::isupper ((unsigned char) *c) != 0;
+        const auto keycode = XKeysymToKeycode (display, (KeySym) std::tolower ((unsigned char) *c));
+
+        if (isCapital)
+            XTestFakeKeyEvent (display, shift, True, CurrentTime);
+
+        XTestFakeKeyEvent (display, keycode, True, CurrentTime);
+        XTestFakeKeyEvent (display, keycode, False, CurrentTime);
+
+        if (isCapital)
+            XTestFakeKeyEvent (display, shift, False, CurrentTime);
+    }
+
     sync();
 }
 } // namespace XTestDriver

@@ -17,8 +17,16 @@ bool connect();
     to the X server. False if Xvfb cannot be started. */
 bool startPrivateDisplay();
 
+/** As startPrivateDisplay(), then starts a window manager (openbox) on that display, as users
+    have one: windows are then mapped, placed and given the keyboard focus by it, some time after
+    the program asked. False if either cannot be started. */
+bool startPrivateDisplayWithWindowManager();
+
 /** True once startPrivateDisplay() succeeded. */
 bool isOnPrivateDisplay();
+
+/** True once startPrivateDisplayWithWindowManager() succeeded. */
+bool isUnderWindowManager();
 
 enum class Button
 {
@@ -37,4 +45,8 @@ void pressButton (Button button);
 void releaseButton (Button button);
 void pressKey (Key key);
 void releaseKey (Key key);
+
+/** Types the text key by key, as a user does, to whichever window has the focus. Letters, digits
+    and spaces only. */
+void typeText (const char* text);
 } // namespace XTestDriver

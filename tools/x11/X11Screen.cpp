@@ -17,6 +17,7 @@ namespace
 {
 Display* display = nullptr;
 pid_t privateServer = -1;
+pid_t windowManager = -1;
 
 const char* const windowManagerAtoms[] = {
     "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
@@ -62,6 +63,28 @@ void stopPrivateServer()
         waitpid (privateServer, nullptr, 0);
         privateServer = -1;
     }
+}
+
+void stopWindowManager()
+{
+    if (windowManager > 0)
+    {
+        kill (windowManager, SIGTERM);
+        waitpid (windowManager, nullptr, 0);
+        windowManager = -1;
+    }
+}
+
+// True once a window manager holds the selection that ICCCM gives the manager of screen 0.
+bool isScreenManaged()
+{
+    auto* const connection = XOpenDisplay (nullptr);
+    if (connection == nullptr)
+        return false;
+
+    const auto isManaged = XGetSelectionOwner (connection, XInternAtom (connection, "WM_S0", False)) != None;
+    XCloseDisplay (connection);
+    return isManaged;
 }
 
 // Starts Xvfb on the first free display number, which it reports through a pipe once it accepts
@@ -133,6 +156,46 @@ bool startPrivateServer (int width, int height)
     std::atexit (stopPrivateServer);
     setenv ("DISPLAY", (":" + number).c_str(), 1);
     return true;
+}
+
+bool startWindowManager()
+{
+    if (windowManager > 0)
+        return true;
+
+    const auto child = fork();
+
+    if (child == 0)
+    {
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
+        const auto silence = open ("/dev/null", O_WRONLY);
+        dup2 (silence, STDOUT_FILENO);
+        dup2 (silence, STDERR_FILENO);
+        execlp ("openbox", "openbox", (char*) nullptr);
+        _exit (127);
+    }
+
+    if (child < 0)
+        return false;
+
+    windowManager = child;
+    std::atexit (stopWindowManager);
+
+    for (int waitedMs = 0; waitedMs < 10000; waitedMs += 20)
+    {
+        if (isScreenManaged())
+            return true;
+
+        if (waitpid (windowManager, nullptr, WNOHANG) == windowManager)
+        {
+            windowManager = -1;
+            return false;
+        }
+
+        usleep (20000);
+    }
+
+    return false;
 }
 
 void createWindowManagerAtoms (void* connection)

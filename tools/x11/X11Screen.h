@@ -19,6 +19,11 @@ void createWindowManagerAtoms (void* display);
     the X server. False if Xvfb cannot be started. */
 bool startPrivateServer (int width, int height);
 
+/** Starts a window manager (openbox) on $DISPLAY, as users have one, and waits until it manages
+    the screen; it is stopped when the process exits, before a private server is. Call after
+    startPrivateServer(). False if it cannot be started or never takes the screen. */
+bool startWindowManager();
+
 /** Opens this process's connection to $DISPLAY, kept open until exit (the server forgets its
     atoms when its last client goes), and creates the window-manager atoms. False without a
     display. */
