@@ -568,9 +568,11 @@ void LumoChorusAudioProcessorEditor::showMainMenu()
         else if (chosenItemId == makerSiteItemId)
         {
             const auto address = MakerWebSite::getAddress();
-            if (! uiServices->openUrl (address))
-                uiServices->showError ("Problem opening the web site",
-                                       "No web browser could be started for " + address.toString (false) + ".", this);
+            uiServices->openUrl (address, whileOpen ([this, address] (bool hasStarted) {
+                                     if (! hasStarted)
+                                         uiServices->showError ("Problem opening the web site",
+                                                                "No web browser could be started for " + address.toString (false) + ".", this);
+                                 }));
         }
     });
 }

@@ -33,7 +33,8 @@ class LumoChorusAudioProcessor;
     Preset dialog and writes the confirmed name, asking before it replaces a file; Delete asks,
     then moves the file to the trash. Refreshing the list never loads a preset by itself. A load,
     save or delete that fails shows why and changes neither the settings nor the current preset
-    name. The header's menu opens the About dialog or the maker's web site.
+    name. The header's menu opens the About dialog or the maker's web site, and says so when no
+    web browser could be started.
 
     Menus, questions, messages, the trash and the browser are reached through UiServices; every
     answer is ignored once the editor has gone.

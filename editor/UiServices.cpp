@@ -61,7 +61,7 @@ juce::Result UiServices::moveToTrash (const juce::File& file)
     return FreedesktopTrash (FreedesktopTrash::getHomeTrashFolder()).moveToTrash (file);
 }
 
-bool UiServices::openUrl (const juce::URL& url)
+void UiServices::openUrl (const juce::URL& url, std::function<void (bool)> onOpened)
 {
-    return url.launchInDefaultBrowser();
+    browserLauncher.launch (url, std::move (onOpened));
 }

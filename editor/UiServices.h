@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/BrowserLauncher.h"
+
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -9,8 +11,8 @@
     thread, so a caller that may be deleted meanwhile must check, in the callback, that it still
     exists.
 
-    This class does everything through JUCE's asynchronous calls and the user's trash. Tests derive
-    from it and answer themselves. Message thread only. */
+    This class does everything through JUCE's asynchronous calls, the user's trash and
+    BrowserLauncher. Tests derive from it and answer themselves. Message thread only. */
 class UiServices
 {
 public:
@@ -52,8 +54,13 @@ public:
     /** Moves the file into the user's trash (FreedesktopTrash); on failure the file stays. */
     virtual juce::Result moveToTrash (const juce::File& file);
 
-    /** Opens the address in the user's web browser; false if no browser could be started. */
-    virtual bool openUrl (const juce::URL& url);
+    /** Opens a web address (http or https) in the user's web browser (BrowserLauncher) and calls
+        onOpened with true once a browser has started, or false when none could be. Launches still
+        pending when these services are deleted are never answered, and leave nothing behind. */
+    virtual void openUrl (const juce::URL& url, std::function<void (bool)> onOpened);
+
+private:
+    BrowserLauncher browserLauncher;
 
     JUCE_DECLARE_NON_COPYABLE (UiServices)
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <unistd.h>
 
 namespace juce
 {
@@ -40,6 +41,39 @@ bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs)
 void keepDispatchingFor (int milliseconds)
 {
     dispatchUntil ([] { return false; }, milliseconds);
+}
+
+std::vector<int> findDefunctChildren()
+{
+    std::vector<int> defunct;
+    const auto self = (int) ::getpid();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto processId = entry.getFile().getFileName();
+        if (! processId.containsOnly ("0123456789"))
+            continue;
+
+        // "<pid> (<command>) <state> <parent pid> ...": the command may hold spaces and brackets.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+
+        if (fields.size() >= 2 && fields[0] == "Z" && fields[1].getIntValue() == self)
+            defunct.push_back (processId.getIntValue());
+    }
+
+    return defunct;
+}
+
+std::vector<int> watchForDefunctChildren (int milliseconds)
+{
+    std::vector<int> defunct;
+    dispatchUntil ([&defunct] {
+        defunct = findDefunctChildren();
+        return ! defunct.empty();
+    },
+                   milliseconds);
+    return defunct;
 }
 
 void holdModifiers (juce::ModifierKeys modifiers)

@@ -26,6 +26,15 @@ T* waitForModalComponent (int timeoutMs = 2000)
     return modalOfType();
 }
 
+/** The processes of which this one is the parent that have ended but were never reaped
+    (defunct), as /proc lists them; reaps none of them. */
+std::vector<int> findDefunctChildren();
+
+/** Keeps dispatching messages, at most for the given time, until a defunct child of this process
+    appears; the defunct children then, or none. For a moment when no child should be left: a
+    child that is just ending, unreaped, shows up within the time. */
+std::vector<int> watchForDefunctChildren (int milliseconds = 300);
+
 /** Sets the modifier keys and buttons that JUCE reports as held right now while no window exists,
     which is what the controls read when they are pressed. */
 void holdModifiers (juce::ModifierKeys modifiers);

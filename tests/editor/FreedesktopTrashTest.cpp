@@ -1,42 +1,14 @@
 #include "editor/FreedesktopTrash.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <sys/stat.h>
 
 namespace
 {
-/** Sets or unsets XDG_DATA_HOME for its lifetime. */
-class ScopedDataHome
-{
-public:
-    explicit ScopedDataHome (const char* value)
-    {
-        if (const char* old = std::getenv ("XDG_DATA_HOME"))
-            previous = std::string (old);
-
-        if (value != nullptr)
-            ::setenv ("XDG_DATA_HOME", value, 1);
-        else
-            ::unsetenv ("XDG_DATA_HOME");
-    }
-
-    ~ScopedDataHome()
-    {
-        if (previous)
-            ::setenv ("XDG_DATA_HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("XDG_DATA_HOME");
-    }
-
-private:
-    std::optional<std::string> previous;
-};
-
 bool writeFile (const juce::File& file, const juce::String& text)
 {
     return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text);
@@ -74,7 +46,7 @@ const juce::Time deletionTime (2026, 4, 7, 9, 5, 3, 0, true); // 7 May 2026 (mon
 TEST (FreedesktopTrash, FreshAccountGetsTheTrashFoldersAndAnInfoFile)
 {
     TemporaryHome home;
-    ScopedDataHome noDataHome (nullptr);
+    ScopedEnvironmentVariable noDataHome ("XDG_DATA_HOME", nullptr);
     const auto file = home.getFolder().getChildFile (juce::CharPointer_UTF8 ("Presets/Caf\xc3\xa9 pad 100%.tnp"));
     ASSERT_TRUE (writeFile (file, "preset text"));
 
@@ -211,7 +183,7 @@ TEST (FreedesktopTrash, HomeTrashFollowsAnAbsoluteDataHomeOnly)
     for (const auto& [dataHome, expected] : cases)
     {
         SCOPED_TRACE (dataHome == nullptr ? "unset" : dataHome);
-        ScopedDataHome scoped (dataHome);
+        ScopedEnvironmentVariable scoped ("XDG_DATA_HOME", dataHome);
         EXPECT_EQ (FreedesktopTrash::getHomeTrashFolder(), expected);
     }
 }

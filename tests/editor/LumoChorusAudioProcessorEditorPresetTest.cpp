@@ -371,16 +371,19 @@ TEST_F (PluginEditorWithThreePresets, MainMenuOpensAboutOrTheWebSite)
         int itemId;
         bool showsAbout;
         juce::StringArray addresses;
+        bool browserStarts; // the answer to the opened address, if any
+        juce::StringArray errors;
     };
     const Case cases[] = {
-        { 0, false, {} },
-        { 205, true, {} },
-        { 10, false, { "https://www.lumotek.example/" } },
+        { 0, false, {}, true, {} },
+        { 205, true, {}, true, {} },
+        { 10, false, { "https://www.lumotek.example/" }, true, {} },
+        { 10, false, { "https://www.lumotek.example/" }, false, { "Problem opening the web site: No web browser could be started for https://www.lumotek.example/." } },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.itemId);
+        SCOPED_TRACE (testing::Message() << c.itemId << (c.browserStarts ? "" : ", no browser"));
         open();
         click ("menuButton");
         ASSERT_EQ (services().menus.size(), 1u);
@@ -393,7 +396,20 @@ TEST_F (PluginEditorWithThreePresets, MainMenuOpensAboutOrTheWebSite)
 
         EXPECT_EQ (editor->getAboutWindow().isVisible(), c.showsAbout);
         EXPECT_EQ (editor->getAboutWindow().isCurrentlyModal(), c.showsAbout);
-        EXPECT_EQ (services().openedAddresses, c.addresses);
+
+        juce::StringArray addresses;
+        for (const auto& opening : services().urlOpenings)
+            addresses.add (opening.address);
+        EXPECT_EQ (addresses, c.addresses);
+
+        if (! services().urlOpenings.empty())
+            services().answerUrl (c.browserStarts);
+
+        juce::StringArray errors;
+        for (const auto& error : services().errors)
+            errors.add (error.title + ": " + error.message);
+        EXPECT_EQ (errors, c.errors);
+
         editor.reset(); // closes the About dialog
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     }
@@ -409,11 +425,16 @@ TEST_F (PluginEditorWithThreePresets, AnswersArrivingAfterTheEditorClosedDoNothi
     auto answerOverwrite = services().questions.back().onAnswer;
 
     click ("menuButton");
+    services().choose (10);
+    auto answerBrowser = services().urlOpenings.back().onOpened;
+
+    click ("menuButton");
     auto chooseFromMenu = services().menus.back().onChosen;
 
     editor.reset();
     answerDelete (true);
     answerOverwrite (true);
+    answerBrowser (false);
     chooseFromMenu (205);
 
     EXPECT_TRUE (presetFile ("Beta").existsAsFile());

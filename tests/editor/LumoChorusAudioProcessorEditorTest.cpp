@@ -1,6 +1,7 @@
 #include "QuillonResources.h"
 #include "tests/editor/EditorFixtures.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/FakeBrowserOpener.h"
 #include "tests/processor/ProcessorFixtures.h"
 #include "tests/support/AudioFixtures.h"
 
@@ -10,6 +11,7 @@
 using namespace EditorFixtures;
 using EditorTestSupport::dispatchPendingMessages;
 using EditorTestSupport::dispatchUntil;
+using EditorTestSupport::watchForDefunctChildren;
 
 namespace
 {
@@ -32,6 +34,16 @@ protected:
     {
         return controlAs<ControlType> (*editor, componentId);
     }
+
+    /** Chooses the maker's web site from the header's menu, with a browser started for real. */
+    void chooseWebSite()
+    {
+        editor->services.startsBrowsers = true;
+        editor->showMainMenu();
+        editor->services.choose (webSiteItemId);
+    }
+
+    static constexpr int webSiteItemId = 10;
 
     LumoChorusAudioProcessor processor;
     std::unique_ptr<AnsweredEditor> editor;
@@ -397,4 +409,62 @@ TEST_F (PluginEditor, OpensAndClosesManyTimesAndStopsListeningWhenClosed)
     // A change after the last close must reach nothing that is gone.
     parameter (chorusDepthIndex).setValueNotifyingHost (0.9f);
     dispatchPendingMessages();
+}
+
+TEST_F (PluginEditor, WebSiteTellsTheUserWhenNoBrowserStartsAndLeavesNoProcessBehind)
+{
+    using Behaviour = FakeBrowserOpener::Behaviour;
+    const std::pair<Behaviour, bool> cases[] = {
+        { Behaviour::absent, false },
+        { Behaviour::fails, false },
+        { Behaviour::succeeds, true },
+        { Behaviour::keepsRunning, true },
+    };
+
+    for (const auto& [behaviour, browserStarts] : cases)
+    {
+        SCOPED_TRACE (FakeBrowserOpener::describe (behaviour));
+        const FakeBrowserOpener opener (behaviour);
+        open();
+        chooseWebSite();
+
+        auto& services = editor->services;
+        ASSERT_EQ (services.urlOpenings.size(), 1u);
+        EXPECT_FALSE (services.urlOpenings[0].hasBrowserStarted.has_value()) << "answered before the opener could fail";
+
+        // An opener that keeps running is answered once the failure window has passed.
+        ASSERT_TRUE (dispatchUntil ([&services] { return services.urlOpenings[0].hasBrowserStarted.has_value(); },
+                                    BrowserLauncher::failureWindowMs + 2000));
+        EXPECT_EQ (*services.urlOpenings[0].hasBrowserStarted, browserStarts);
+
+        juce::StringArray errors;
+        for (const auto& error : services.errors)
+            errors.add (error.title + ": " + error.message);
+        const juce::String expectedError = browserStarts ? "" : "Problem opening the web site: No web browser could be started for https://www.lumotek.example/.";
+        EXPECT_EQ (errors.joinIntoString ("\n"), expectedError);
+
+        if (behaviour != Behaviour::absent)
+        {
+            ASSERT_TRUE (dispatchUntil ([&opener] { return opener.hasEnded(); }, FakeBrowserOpener::runningMs + 2000));
+            EXPECT_EQ (opener.getArguments(), juce::StringArray ("https://www.lumotek.example/"))
+                << opener.getArguments().joinIntoString (" | ");
+        }
+
+        EXPECT_EQ (watchForDefunctChildren(), std::vector<int>());
+        editor.reset();
+    }
+}
+
+TEST_F (PluginEditor, ClosesWhileABrowserIsStartingWithoutStoppingItOrLeavingAProcessBehind)
+{
+    const FakeBrowserOpener opener (FakeBrowserOpener::Behaviour::keepsRunning);
+    open();
+    chooseWebSite();
+    ASSERT_TRUE (dispatchUntil ([&opener] { return opener.hasStarted(); }));
+
+    // Pending until the failure window has passed: the answer must find no editor to call.
+    editor.reset();
+
+    ASSERT_TRUE (dispatchUntil ([&opener] { return opener.hasEnded(); }, FakeBrowserOpener::runningMs + 2000));
+    EXPECT_EQ (watchForDefunctChildren(), std::vector<int>());
 }

@@ -38,10 +38,23 @@ juce::Result ScriptedUiServices::moveToTrash (const juce::File& file)
     return trashResult.wasOk() ? UiServices::moveToTrash (file) : trashResult;
 }
 
-bool ScriptedUiServices::openUrl (const juce::URL& url)
+void ScriptedUiServices::openUrl (const juce::URL& url, std::function<void (bool)> onOpened)
 {
-    openedAddresses.add (url.toString (true));
-    return true;
+    if (! startsBrowsers)
+    {
+        urlOpenings.push_back ({ url.toString (true), std::move (onOpened), std::nullopt });
+        return;
+    }
+
+    const auto index = urlOpenings.size();
+    urlOpenings.push_back ({ url.toString (true), nullptr, std::nullopt });
+
+    // UiServices answers only while these services exist.
+    UiServices::openUrl (url, [this, index, onOpened = std::move (onOpened)] (bool hasStarted) {
+        urlOpenings[index].hasBrowserStarted = hasStarted;
+        if (onOpened != nullptr)
+            onOpened (hasStarted);
+    });
 }
 
 void ScriptedUiServices::choose (int itemId)
@@ -66,4 +79,11 @@ void ScriptedUiServices::pickFile (const juce::File& file)
 {
     ASSERT_FALSE (fileChoosers.empty()) << "no file chooser was opened";
     fileChoosers.back().onChosen (file);
+}
+
+void ScriptedUiServices::answerUrl (bool hasStarted)
+{
+    ASSERT_FALSE (urlOpenings.empty()) << "no web address was opened";
+    ASSERT_NE (urlOpenings.back().onOpened, nullptr) << "the address was opened for real";
+    urlOpenings.back().onOpened (hasStarted);
 }

@@ -2,12 +2,14 @@
 
 #include "editor/UiServices.h"
 
+#include <optional>
 #include <vector>
 
-/** UiServices answered by the test: menus, questions and file choosers wait until the test answers
-    them (through the record's callbacks, or the newest through choose(), answer() and pickFile()), errors
-    and opened addresses are recorded, and the trash is the real one (in the test's temporary
-    home) unless the test makes it fail. */
+/** UiServices answered by the test: menus, questions, file choosers and web addresses to open wait
+    until the test answers them (through the record's callbacks, or the newest through choose(),
+    answer(), pickFile() and answerUrl()), errors are recorded, the trash is the real one (in the
+    test's temporary home) unless the test makes it fail, and browsers are started for real only
+    when the test asks for it. */
 class ScriptedUiServices : public UiServices
 {
 public:
@@ -46,6 +48,13 @@ public:
         juce::String title, message;
     };
 
+    struct UrlOpening
+    {
+        juce::String address;
+        std::function<void (bool)> onOpened;   // null when startsBrowsers answers it
+        std::optional<bool> hasBrowserStarted; // the answer, once startsBrowsers has given it
+    };
+
     void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> onChosen) override;
     void askOkCancel (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                       juce::Component* associatedComponent, std::function<void (bool)> onAnswer) override;
@@ -56,7 +65,7 @@ public:
                                                    std::function<void (const juce::File&)> onChosen) override;
     void showError (const juce::String& title, const juce::String& message, juce::Component* associatedComponent) override;
     juce::Result moveToTrash (const juce::File& file) override;
-    bool openUrl (const juce::URL& url) override;
+    void openUrl (const juce::URL& url, std::function<void (bool)> onOpened) override;
 
     /** Answers the menu shown last. */
     void choose (int itemId);
@@ -70,14 +79,21 @@ public:
     /** Answers the file chooser opened last with the file; an empty File cancels. */
     void pickFile (const juce::File& file);
 
+    /** Answers the address opened last: whether a browser started. */
+    void answerUrl (bool hasStarted);
+
     std::vector<Menu> menus;
     std::vector<Question> questions;
     std::vector<YesNoCancelQuestion> yesNoCancelQuestions;
     std::vector<FileChoice> fileChoosers; // none is left open: chooseFile() returns null
     std::vector<Message> errors;
-    juce::StringArray openedAddresses;
+    std::vector<UrlOpening> urlOpenings;
     std::vector<juce::File> trashedFiles;
 
     /** When not ok, moveToTrash() fails with it and leaves the file alone. */
     juce::Result trashResult = juce::Result::ok();
+
+    /** When set, openUrl() starts the browser opener found on PATH (UiServices), which answers;
+        the answer is recorded on its way to the caller. */
+    bool startsBrowsers = false;
 };

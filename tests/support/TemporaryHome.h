@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tests/support/ScopedEnvironmentVariable.h"
 
-#include <optional>
-#include <string>
+#include <juce_core/juce_core.h>
 
 /** Points HOME at a fresh temporary folder, and XDG_DATA_HOME at its ".local/share", for its
     lifetime, and restores the old values after. Tests must never read or write the real home
@@ -18,7 +17,7 @@ public:
 
 private:
     juce::File folder;
-    std::optional<std::string> previousHome, previousDataHome;
+    ScopedEnvironmentVariable home, dataHome;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };
