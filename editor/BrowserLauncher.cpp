@@ -55,44 +55,12 @@ juce::File findOpener()
     return {};
 }
 
-/** A null-terminated array of C strings that owns its characters. */
-class CStringArray
-{
-public:
-    explicit CStringArray (std::vector<std::string> stringsToHold)
-        : strings (std::move (stringsToHold))
-    {
-        for (auto& s : strings)
-            pointers.push_back (s.data());
-        pointers.push_back (nullptr);
-    }
-
-    char* const* get() const noexcept { return pointers.data(); }
-
-private:
-    std::vector<std::string> strings;
-    std::vector<char*> pointers; // into strings: a copy would point into the original
-
-    JUCE_DECLARE_NON_COPYABLE (CStringArray)
-};
-
-CStringArray copyEnvironment()
-{
-    std::vector<std::string> variables;
-
-    for (auto** variable = environ; variable != nullptr && *variable != nullptr; ++variable)
-        variables.emplace_back (*variable);
-
-    return CStringArray (std::move (variables));
-}
-
 /** Everything the watcher and the opener need, made before fork(): in the child of a process that
     may have other threads, only async-signal-safe calls are allowed until execve() or _exit(). */
 struct PreparedLaunch
 {
     const char* openerPath;
     char* const* arguments;
-    char* const* environment;
     int verdictFd;
     int highestDescriptor;
     struct sigaction defaultHandling;
@@ -115,7 +83,8 @@ struct PreparedLaunch
         for (int fd = 3; fd <= prepared.highestDescriptor; ++fd)
             ::close (fd);
 
-    ::execve (prepared.openerPath, prepared.arguments, prepared.environment);
+    // The environment as it stood at fork(): this process's own copy, read by nobody else.
+    ::execve (prepared.openerPath, prepared.arguments, environ);
     ::_exit (127);
 }
 
@@ -222,16 +191,16 @@ BrowserLauncher::Launch BrowserLauncher::start (const juce::URL& url, std::funct
     if (! opener.existsAsFile())
         return launch;
 
-    const auto openerPath = opener.getFullPathName().toStdString();
-    const CStringArray arguments ({ openerPath, url.toString (true).toStdString() });
-    const auto environment = copyEnvironment();
+    auto openerPath = opener.getFullPathName().toStdString();
+    auto address = url.toString (true).toStdString();
+    char* const arguments[] { openerPath.data(), address.data(), nullptr };
 
     int verdictPipe[2];
 
     if (::pipe2 (verdictPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return launch;
 
-    PreparedLaunch prepared { openerPath.c_str(), arguments.get(), environment.get(), verdictPipe[1], findHighestDescriptor(), {}, {} };
+    PreparedLaunch prepared { openerPath.c_str(), arguments, verdictPipe[1], findHighestDescriptor(), {}, {} };
     prepared.defaultHandling.sa_handler = SIG_DFL;
     sigemptyset (&prepared.defaultHandling.sa_mask);
     sigemptyset (&prepared.noSignals);
