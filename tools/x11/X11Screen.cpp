@@ -65,6 +65,18 @@ void stopPrivateServer()
     }
 }
 
+// In a child just forked: runs the program found on PATH with its output discarded, ending with
+// this process, even when it crashes.
+[[noreturn]] void runSilently (const char* const arguments[])
+{
+    prctl (PR_SET_PDEATHSIG, SIGTERM);
+    const auto silence = open ("/dev/null", O_WRONLY);
+    dup2 (silence, STDOUT_FILENO);
+    dup2 (silence, STDERR_FILENO);
+    execvp (arguments[0], const_cast<char* const*> (arguments));
+    _exit (127);
+}
+
 void stopWindowManager()
 {
     if (windowManager > 0)
@@ -101,16 +113,11 @@ std::string launchXvfb (int width, int height)
 
     if (child == 0)
     {
-        // The server goes with this process, even when it crashes.
-        prctl (PR_SET_PDEATHSIG, SIGTERM);
         close (reportPipe[0]);
-        const auto silence = open ("/dev/null", O_WRONLY);
-        dup2 (silence, STDOUT_FILENO);
-        dup2 (silence, STDERR_FILENO);
         const auto reportFd = std::to_string (reportPipe[1]);
-        execlp ("Xvfb", "Xvfb", "-displayfd", reportFd.c_str(), "-screen", "0", screen.c_str(),
-                "-nolisten", "tcp", "-noreset", (char*) nullptr);
-        _exit (127);
+        const char* const arguments[] { "Xvfb", "-displayfd", reportFd.c_str(), "-screen", "0", screen.c_str(),
+                                        "-nolisten", "tcp", "-noreset", nullptr };
+        runSilently (arguments);
     }
 
     close (reportPipe[1]);
@@ -167,12 +174,8 @@ bool startWindowManager()
 
     if (child == 0)
     {
-        prctl (PR_SET_PDEATHSIG, SIGTERM);
-        const auto silence = open ("/dev/null", O_WRONLY);
-        dup2 (silence, STDOUT_FILENO);
-        dup2 (silence, STDERR_FILENO);
-        execlp ("openbox", "openbox", (char*) nullptr);
-        _exit (127);
+        const char* const arguments[] { "openbox", nullptr };
+        runSilently (arguments);
     }
 
     if (child < 0)
