@@ -285,9 +285,23 @@ void LumoChorusAudioProcessor::processStereo (juce::AudioBuffer<float>& buffer) 
 {
     sanitiseChannels (buffer, 2);
 
-    if (runStartup (buffer))
-        return;
+    const auto numSamples = buffer.getNumSamples();
+    const auto chainStart = runStartup (buffer);
 
+    if (chainStart == 0)
+    {
+        processChain (buffer);
+    }
+    else if (chainStart < numSamples)
+    {
+        // The rest of the block, as a block of its own; two channel pointers need no allocation.
+        juce::AudioBuffer<float> rest (buffer.getArrayOfWritePointers(), 2, chainStart, numSamples - chainStart);
+        processChain (rest);
+    }
+}
+
+void LumoChorusAudioProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
+{
     copyDry (buffer);
     applyPendingSettings();
     modulateOrRestore (buffer);
@@ -303,25 +317,35 @@ void LumoChorusAudioProcessor::processStereo (juce::AudioBuffer<float>& buffer) 
         outputEnvelope.process (buffer);
 }
 
-bool LumoChorusAudioProcessor::runStartup (juce::AudioBuffer<float>& buffer) noexcept
+int LumoChorusAudioProcessor::runStartup (juce::AudioBuffer<float>& buffer) noexcept
 {
-    // The first block is silenced and the second fades the unprocessed input in, so the chain's
-    // delay lines fill before anything of it is heard.
-    const auto state = startupState.load (std::memory_order_relaxed);
-    if (state == 0.0f)
+    // A stretch of silence, then a stretch of the unprocessed input fading in, so that the
+    // chain's delay lines fill before anything of it is heard. Each stage takes at most
+    // startupStageSamples, so a host that renders offline in long blocks loses only the head
+    // of its first block, not the whole of its first two.
+    const auto numSamples = buffer.getNumSamples();
+    auto stageStart = 0;
+
+    if (startupState.load (std::memory_order_relaxed) == 0.0f)
     {
-        buffer.applyGain (0.0f);
+        const auto silentSamples = juce::jmin (numSamples, startupStageSamples);
+        buffer.clear (0, silentSamples);
+        stageStart = silentSamples;
         startupState.store (1.0f, std::memory_order_relaxed);
-        return true;
     }
-    if (state == 1.0f)
+
+    if (startupState.load (std::memory_order_relaxed) == 1.0f && stageStart < numSamples)
     {
+        // Sample k of the fade has gain k / fadeSamples.
+        const auto fadeSamples = juce::jmin (numSamples - stageStart, startupStageSamples);
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            buffer.applyGainRamp (channel, 0, buffer.getNumSamples(), 0.0f, 1.0f);
+            buffer.applyGainRamp (channel, stageStart, fadeSamples, 0.0f, 1.0f);
+
+        stageStart += fadeSamples;
         startupState.store (2.0f, std::memory_order_relaxed);
-        return true;
     }
-    return false;
+
+    return stageStart;
 }
 
 void LumoChorusAudioProcessor::copyDry (const juce::AudioBuffer<float>& buffer) noexcept

@@ -59,8 +59,15 @@ public:
 
     /** Runs the effect chain on a one- or two-channel block in place (blocks with another input
         count pass unchanged, as do all blocks while bypassed) and clears the outputs beyond the
-        input count. Allocates only when a block is longer than any before. */
+        input count. Allocates only when a block is longer than any before.
+
+        Once in the processor's life, the first startupStageSamples samples that reach the chain
+        come out silent and the next startupStageSamples are the unprocessed input faded in from
+        gain 0 (the fade is shorter when it begins in a block shorter than that: sample k of a fade
+        of length L has gain k / L); the chain takes over from the next sample on, within the same
+        block. Blocks left alone by the bypass or by their channel count do not count. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    static constexpr int startupStageSamples = 512;
     using juce::AudioProcessor::processBlock;
 
     /** How long the output may go on after the input stops: the longest ring-out of a full-scale
@@ -171,7 +178,10 @@ private:
 
     void processMono (juce::AudioBuffer<float>& buffer) noexcept;
     void processStereo (juce::AudioBuffer<float>& buffer) noexcept;
-    bool runStartup (juce::AudioBuffer<float>& buffer) noexcept;
+    void processChain (juce::AudioBuffer<float>& buffer) noexcept;
+    /** Silences and fades in what the start-up stages cover of the block; returns the index of
+        the first sample they leave to the chain (the block's length when they take all of it). */
+    int runStartup (juce::AudioBuffer<float>& buffer) noexcept;
     void copyDry (const juce::AudioBuffer<float>& buffer) noexcept;
     void modulateOrRestore (juce::AudioBuffer<float>& buffer) noexcept;
     void applyWidth (juce::AudioBuffer<float>& buffer) noexcept;

@@ -87,6 +87,54 @@ TEST (LumoChorusAudioProcessor, FirstBlockIsSilentSecondFadesInThirdIsProcessed)
     }
 }
 
+TEST (LumoChorusAudioProcessor, LongBlocksLoseOnlyTheStartupStagesAtTheirHead)
+{
+    // Offline renders start a fresh instance and call it with long blocks. The start-up must take
+    // at most its two stages' worth of samples there, and the rest of the block must come out as
+    // the chain would have processed it after short start-up blocks.
+    constexpr auto stage = LumoChorusAudioProcessor::startupStageSamples;
+
+    for (const int numChannels : { 1, 2 })
+    {
+        for (const int blockLength : { 8192, 4096, 1000, stage + 1 })
+        {
+            SCOPED_TRACE (testing::Message() << numChannels << " channel(s), blocks of " << blockLength);
+            const auto input = AudioFixtures::makeNoise (numChannels, 3 * blockLength, 0.5f, 11);
+            const auto fadeLength = juce::jmin (stage, blockLength - stage);
+
+            auto longBlocks = makePrepared (numChannels, numChannels);
+            longBlocks->prepareToPlay (sampleRate, blockLength);
+            const auto output = render (*longBlocks, input, blockLength);
+
+            EXPECT_EQ (output.getMagnitude (0, stage), 0.0f);
+            for (int channel = 0; channel < numChannels; ++channel)
+                for (int k = 0; k < fadeLength; ++k)
+                    ASSERT_NEAR (output.getSample (channel, stage + k),
+                                 input.getSample (channel, stage + k) * (float) k / (float) fadeLength, 1.0e-5f)
+                        << k;
+
+            // The same signal in blocks that the start-up stages fill exactly, as a real-time
+            // host's short blocks do.
+            auto shortStart = makePrepared (numChannels, numChannels);
+            shortStart->prepareToPlay (sampleRate, blockLength);
+            const std::vector<int> shortStartBlocks { stage, fadeLength, blockLength - stage - fadeLength, blockLength, blockLength };
+            auto expected = input;
+            AudioFixtures::processInSlices (expected, shortStartBlocks, [&] (juce::AudioBuffer<float>& block) {
+                process (*shortStart, block);
+            });
+            EXPECT_TRUE (identical (output, expected));
+
+            const auto chainStart = stage + fadeLength;
+            if (chainStart < blockLength)
+            {
+                const auto rest = blockLength - chainStart;
+                EXPECT_GT (maxDifference (slice (output, chainStart, rest), slice (input, chainStart, rest)), 0.01f)
+                    << "the rest of the first block is processed";
+            }
+        }
+    }
+}
+
 TEST (LumoChorusAudioProcessor, EmptyBlocksLeaveTheStartupForTheFirstRealBlocks)
 {
     // Some hosts flush parameter changes with empty process calls before any audio.

@@ -368,6 +368,68 @@ TEST_F (QuillonVstPlugin, StartsWithASilentBlockThenAFadeInThenProcesses)
     EXPECT_GT (largestDifference, 0.01f) << "once started, the output is the processed signal";
 }
 
+TEST_F (QuillonVstPlugin, LongFirstBlocksLoseOnlyTheStartupStagesAtTheirHead)
+{
+    // An offline render: a fresh instance, called with long blocks from the start. Only the head
+    // of the first block goes to the start-up; the rest is what short start-up blocks would give.
+    constexpr VstInt32 stage = 512;
+
+    for (const VstInt32 blockLength : { 8192, 4096 })
+    {
+        for (const bool isMono : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "blocks of " << blockLength << (isMono ? ", mono track" : ", stereo"));
+            const auto render = [&] (std::initializer_list<VstInt32> lengths) {
+                PluginInstance plugin (library);
+                plugin.start (48000.0f, blockLength);
+                StereoSignal signal (3 * blockLength);
+                StereoSignal output (3 * blockLength);
+                VstInt32 start = 0;
+
+                for (const auto length : lengths)
+                {
+                    // A mono track reaches a stereo effect as the same channel on both inputs.
+                    float* inputs[] = { signal.left.data() + start, (isMono ? signal.left : signal.right).data() + start };
+                    float* outputs[] = { output.left.data() + start, output.right.data() + start };
+                    plugin.process (inputs, outputs, length);
+                    start += length;
+                }
+
+                return output;
+            };
+
+            const auto longBlocks = render ({ blockLength, blockLength, blockLength });
+            const auto shortStart = render ({ stage, stage, blockLength - 2 * stage, blockLength, blockLength });
+            EXPECT_TRUE (haveSameBits (longBlocks.left, shortStart.left));
+            EXPECT_TRUE (haveSameBits (longBlocks.right, shortStart.right));
+
+            const StereoSignal input (3 * blockLength);
+            const auto& inputRight = isMono ? input.left : input.right;
+            constexpr auto fadeStart = static_cast<size_t> (stage);
+            constexpr auto fadeEnd = 2 * fadeStart;
+            float largestDifference = 0.0f;
+
+            for (size_t k = 0; k < static_cast<size_t> (blockLength); ++k)
+            {
+                const auto gain = k < fadeStart ? 0.0f : k < fadeEnd ? static_cast<float> (k - fadeStart) / stage
+                                                                     : 1.0f;
+
+                if (gain < 1.0f)
+                {
+                    ASSERT_NEAR (longBlocks.left[k], input.left[k] * gain, 1e-6f) << k;
+                    ASSERT_NEAR (longBlocks.right[k], inputRight[k] * gain, 1e-6f) << k;
+                }
+                else
+                {
+                    largestDifference = std::max (largestDifference, std::fabs (longBlocks.left[k] - input.left[k]));
+                }
+            }
+
+            EXPECT_GT (largestDifference, 0.01f) << "after the start-up, the first block is the processed signal";
+        }
+    }
+}
+
 TEST_F (QuillonVstPlugin, InPlaceAliasedAndNullBuffersMatchSeparateOnes)
 {
     PluginInstance separate (library);
