@@ -380,8 +380,11 @@ void QuillonLv2Adapter::connectJuceAudio (uint32_t offset) noexcept
 
 bool QuillonLv2Adapter::canCutInput() const noexcept
 {
+    // A sequence whose size does not cover its body's header has no unit to read and no event;
+    // it goes whole with the first piece, and JUCE too reads no more of it than its atom header.
     return hostInput != nullptr
            && hostInput->atom.type == atomSequence
+           && hostInput->atom.size >= sizeof (LV2_Atom_Sequence_Body)
            && (hostInput->body.unit == 0 || hostInput->body.unit == atomFrameTime)
            && hostInput->atom.size <= sequenceBodyCapacity;
 }
@@ -403,6 +406,7 @@ const LV2_Atom_Sequence* QuillonLv2Adapter::inputForPiece (uint32_t begin, uint3
         return &piece;
     }
 
+    // Cut: canCutInput() found the host's sequence long enough for its body.
     startSequence (piece, atomSequence, hostInput->body.unit);
 
     // The host's sequence fits into the piece's (canCutInput()), so every event that belongs fits.

@@ -24,11 +24,13 @@
     - run() cuts a run longer than the prepared maximum into pieces no longer than it, each with
       the audio ports at its offset. An input event goes with the piece its frame falls in, at its
       time within the piece (before the run's start: the first piece; at or after its end: the
-      last); a sequence that cannot be cut (not in frames, or too large for the adapter's copy)
-      goes whole with the first piece, where JUCE would have read it. JUCE writes each piece's
-      output events into the adapter's own sequence, from which they are appended to the host's,
-      at the piece's offset, so that none is overwritten by the next piece; events that do not
-      fit into the host's buffer are dropped.
+      last); a sequence that cannot be cut (not in frames, too large for the adapter's copy, or
+      too short to hold a sequence body) goes whole with the first piece, where JUCE would have
+      read it. JUCE reads no event that lies beyond a sequence's atom.size, so of one too short
+      for a body it reads the atom header alone. JUCE writes each piece's output events into the
+      adapter's own sequence, from which they are appended to the host's, at the piece's offset,
+      so that none is overwritten by the next piece; events that do not fit into the host's
+      buffer are dropped.
     - A null audio port reads as silence or writes nowhere, and a null output sequence port drops
       the events, rather than JUCE dereferencing the null pointer.
     - Everything that hands JUCE the instance (connect_port, activate, run, deactivate, cleanup,

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -425,6 +427,43 @@ constexpr float processedChange = 0.01f;
 
 const BlockLength standardInt { LV2_ATOM__Int, 4, announcedMaxBlockLength };
 
+/** Bytes that end where a readable page ends and an unreadable one begins: a read past them is a
+    segmentation fault, in any build. */
+class GuardedBytes
+{
+public:
+    GuardedBytes (const GuardedBytes&) = delete;
+    GuardedBytes& operator= (const GuardedBytes&) = delete;
+
+    explicit GuardedBytes (size_t sizeInBytes)
+        : pageBytes (static_cast<size_t> (::sysconf (_SC_PAGESIZE)))
+    {
+        auto* pages = ::mmap (nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+        if (pages == MAP_FAILED)
+            return;
+
+        mapping = static_cast<uint8_t*> (pages);
+
+        if (sizeInBytes <= pageBytes && ::mprotect (mapping + pageBytes, pageBytes, PROT_NONE) == 0)
+            bytes = mapping + pageBytes - sizeInBytes;
+    }
+
+    ~GuardedBytes()
+    {
+        if (mapping != nullptr)
+            ::munmap (mapping, 2 * pageBytes);
+    }
+
+    /** Null if the pages could not be had. */
+    void* get() const { return bytes; }
+
+private:
+    const size_t pageBytes;
+    uint8_t* mapping = nullptr;
+    uint8_t* bytes = nullptr;
+};
+
 /** A state as the host keeps it: each key's type and bytes. */
 using StoredState = std::map<uint32_t, std::pair<uint32_t, std::string>>;
 
@@ -569,6 +608,41 @@ TEST (QuillonLv2Adapter, RunLongerThanTheMaximumAllocatesNothing)
 
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (allFinite (instance, 0, longRun));
+}
+
+TEST (QuillonLv2Adapter, InputSequenceTooShortForABodyIsReadNoFurtherThanItsHeader)
+{
+    ASSERT_NE (library().plugin, nullptr) << library().error;
+
+    // An empty sequence as a host may leave it: atom.size 0, in a buffer of just the atom header.
+    const struct
+    {
+        const char* run;
+        uint32_t length;
+    } runs[] = {
+        { "within the maximum", announcedMaxBlockLength },
+        { "longer than the maximum", 3 * announcedMaxBlockLength + 7 },
+    };
+
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE (run.run);
+        const GuardedBytes sequence (sizeof (LV2_Atom));
+        ASSERT_NE (sequence.get(), nullptr);
+        *static_cast<LV2_Atom*> (sequence.get()) = { 0, urid (LV2_ATOM__Sequence) };
+
+        const HostFeatures features (standardInt);
+        HostedInstance instance (features, run.length);
+        ASSERT_NE (instance.getHandle(), nullptr);
+        instance.runPastStartUp (64);
+
+        library().plugin->connect_port (instance.getHandle(), eventInputPort, sequence.get());
+        instance.prepareNoise (run.length, 11);
+        instance.run (run.length);
+
+        EXPECT_TRUE (allFinite (instance, 0, run.length));
+        EXPECT_GT (largestChange (instance, run.length - announcedMaxBlockLength, run.length), processedChange);
+    }
 }
 
 TEST (QuillonLv2Adapter, ParameterEventTakesEffectWhereItFallsInALongRun)
