@@ -1,4 +1,5 @@
 #include "plugin/QuillonLv2Adapter.h"
+#include "plugin/Lv2StateText.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 // JUCE's own entry points, renamed on the Quillon_LV2 target (plugin/CMakeLists.txt) so that the
 // ones at the end of this file are those hosts find.
@@ -24,6 +26,13 @@ constexpr const char* juceTurtleRecallUri = "https://lv2-extensions.juce.com/tur
 // host's sequence larger than this is not cut but goes whole with a run's first piece.
 constexpr uint32_t sequenceBytes = 64 * 1024;
 constexpr uint32_t sequenceBodyCapacity = sequenceBytes - sizeof (LV2_Atom);
+
+// JUCE's wrapper keeps an instance's state as properties named after the plug-in's URI.
+LV2_URID mapStateProperty (const LV2_URID_Map& map, const char* pluginUri, const char* name)
+{
+    const auto uri = std::string (pluginUri) + ":" + name;
+    return map.map (map.handle, uri.c_str());
+}
 
 bool hasUri (const LV2_Feature& feature, const char* uri) noexcept
 {
@@ -131,6 +140,10 @@ QuillonLv2Adapter::QuillonLv2Adapter (const LV2_Descriptor& juceDescriptorToWrap
       maxBlockLength (maxBlockLengthToUse),
       atomSequence (map.map (map.handle, LV2_ATOM__Sequence)),
       atomFrameTime (map.map (map.handle, LV2_ATOM__frameTime)),
+      atomInt (map.map (map.handle, LV2_ATOM__Int)),
+      atomString (map.map (map.handle, LV2_ATOM__String)),
+      stateProgram (mapStateProperty (map, juceDescriptorToWrap.URI, "Program")),
+      stateString (mapStateProperty (map, juceDescriptorToWrap.URI, "StateString")),
       silentInput (maxBlockLength, 0.0f),
       ignoredOutput (maxBlockLength, 0.0f),
       pieceInput (sequenceBytes / sizeof (uint64_t), 0),
@@ -291,7 +304,32 @@ LV2_State_Status QuillonLv2Adapter::restoreState (LV2_Handle instance, LV2_State
     if (adapter == nullptr || adapter->juceState == nullptr || retrieve == nullptr)
         return LV2_STATE_ERR_UNKNOWN;
 
+    if (! adapter->canJuceDecodeState (retrieve, handle))
+        return LV2_STATE_ERR_UNKNOWN;
+
     return adapter->juceState->restore (adapter->juceInstance, retrieve, handle, flags, features);
+}
+
+bool QuillonLv2Adapter::canJuceDecodeState (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) const noexcept
+{
+    // In JUCE's order: a program index, if there is one, is all it reads.
+    size_t sizeInBytes = 0;
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    const auto* program = retrieve (handle, stateProgram, &sizeInBytes, &type, &flags);
+
+    if (program != nullptr && type == atomInt && sizeInBytes == sizeof (int32_t))
+        return true;
+
+    // A missing or mistyped string JUCE refuses itself, with the status that tells which. A
+    // damaged one it would decode as far as it could, after allocating whatever its byte count
+    // says: that, and a value it would read past, is refused here before JUCE sees it.
+    const auto* text = retrieve (handle, stateString, &sizeInBytes, &type, &flags);
+
+    if (text == nullptr || type != atomString)
+        return true;
+
+    return isDecodableStateText (text, sizeInBytes);
 }
 
 LV2UI_Handle QuillonLv2Adapter::instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath, LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
@@ -380,8 +418,11 @@ void QuillonLv2Adapter::connectJuceAudio (uint32_t offset) noexcept
 
 bool QuillonLv2Adapter::canCutInput() const noexcept
 {
+    // A sequence whose size does not cover its body's header has no unit to read and no event;
+    // it goes whole with the first piece, and JUCE too reads no more of it than its atom header.
     return hostInput != nullptr
            && hostInput->atom.type == atomSequence
+           && hostInput->atom.size >= sizeof (LV2_Atom_Sequence_Body)
            && (hostInput->body.unit == 0 || hostInput->body.unit == atomFrameTime)
            && hostInput->atom.size <= sequenceBodyCapacity;
 }
@@ -403,6 +444,7 @@ const LV2_Atom_Sequence* QuillonLv2Adapter::inputForPiece (uint32_t begin, uint3
         return &piece;
     }
 
+    // Cut: canCutInput() found the host's sequence long enough for its body.
     startSequence (piece, atomSequence, hostInput->body.unit);
 
     // The host's sequence fits into the piece's (canCutInput()), so every event that belongs fits.

@@ -24,13 +24,19 @@
     - run() cuts a run longer than the prepared maximum into pieces no longer than it, each with
       the audio ports at its offset. An input event goes with the piece its frame falls in, at its
       time within the piece (before the run's start: the first piece; at or after its end: the
-      last); a sequence that cannot be cut (not in frames, or too large for the adapter's copy)
-      goes whole with the first piece, where JUCE would have read it. JUCE writes each piece's
-      output events into the adapter's own sequence, from which they are appended to the host's,
-      at the piece's offset, so that none is overwritten by the next piece; events that do not
-      fit into the host's buffer are dropped.
+      last); a sequence that cannot be cut (not in frames, too large for the adapter's copy, or
+      too short to hold a sequence body) goes whole with the first piece, where JUCE would have
+      read it. JUCE reads no event that lies beyond a sequence's atom.size, so of one too short
+      for a body it reads the atom header alone. JUCE writes each piece's output events into the
+      adapter's own sequence, from which they are appended to the host's, at the piece's offset,
+      so that none is overwritten by the next piece; events that do not fit into the host's
+      buffer are dropped.
     - A null audio port reads as silence or writes nowhere, and a null output sequence port drops
       the events, rather than JUCE dereferencing the null pointer.
+    - A restore whose state string JUCE would take but could not decode safely (see
+      isDecodableStateText) is refused with LV2_STATE_ERR_UNKNOWN before JUCE reads it, so the
+      settings stay as they were. A program index, a missing string and one of another type go to
+      JUCE as they are, as do good strings, with or without their terminating zero byte.
     - Everything that hands JUCE the instance (connect_port, activate, run, deactivate, cleanup,
       the state interface, the UI's instance access) hands it JUCE's own. Other extension data
       is JUCE's turtle recall, which its build step uses without an instance, or nothing.
@@ -87,6 +93,9 @@ private:
         replaced by the adapter's; false if JUCE refuses. */
     bool createJuceInstance (double sampleRate, const char* bundlePath, const LV2_Feature* const* hostFeatures, const LV2_URID_Map& map);
 
+    /** False if JUCE would take the state from a string that isDecodableStateText refuses. */
+    bool canJuceDecodeState (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) const noexcept;
+
     void connect (uint32_t port, void* data) noexcept;
     void process (uint32_t numSamples) noexcept;
     void connectJuceAudio (uint32_t offset) noexcept;
@@ -100,7 +109,8 @@ private:
     LV2_Handle juceInstance = nullptr;
     const LV2_State_Interface* juceState = nullptr;
     const uint32_t maxBlockLength;
-    const LV2_URID atomSequence, atomFrameTime;
+    const LV2_URID atomSequence, atomFrameTime, atomInt, atomString;
+    const LV2_URID stateProgram, stateString;
 
     std::array<float*, numAudioPorts> hostAudio {};
     const LV2_Atom_Sequence* hostInput = nullptr;

@@ -1,6 +1,7 @@
 # Checks the LV2 bundle that JUCE's post-build step wrote: the manifest must name the plug-in by
 # its https URI and list no preset (hosts would show one without a name that does nothing), and
-# every parameter must have its own stable symbol.
+# every parameter must have its own stable symbol. No .ttl file may hold the empty IRI <>, which
+# readers resolve to the file itself (JUCE's helper writes one for a missing e-mail).
 # Usage: cmake -DBUNDLE=<path to Quillon.lv2> -DURI=<the plug-in's URI> -P CheckLv2Bundle.cmake
 
 set (uri "${URI}")
@@ -33,4 +34,14 @@ foreach (id IN LISTS parameterIds)
     endif()
 endforeach()
 
-message (STATUS "LV2 bundle ${BUNDLE}: URI and all parameter symbols present, no preset listed")
+file (GLOB turtleFiles "${BUNDLE}/*.ttl")
+foreach (file IN LISTS turtleFiles)
+    file (READ "${file}" turtle)
+    string (FIND "${turtle}" "<>" position)
+    if (NOT position EQUAL -1)
+        string (SUBSTRING "${turtle}" ${position} 40 context)
+        message (FATAL_ERROR "${file} holds an empty IRI: ${context}")
+    endif()
+endforeach()
+
+message (STATUS "LV2 bundle ${BUNDLE}: URI and all parameter symbols present, no preset listed, no empty IRI")

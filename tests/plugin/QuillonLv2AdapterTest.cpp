@@ -19,15 +19,19 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <regex>
@@ -425,6 +429,44 @@ constexpr float processedChange = 0.01f;
 
 const BlockLength standardInt { LV2_ATOM__Int, 4, announcedMaxBlockLength };
 
+/** Bytes that end where readable pages end and an unreadable one begins: a read past them is a
+    segmentation fault, in any build. */
+class GuardedBytes
+{
+public:
+    GuardedBytes (const GuardedBytes&) = delete;
+    GuardedBytes& operator= (const GuardedBytes&) = delete;
+
+    explicit GuardedBytes (size_t sizeInBytes)
+        : pageBytes (static_cast<size_t> (::sysconf (_SC_PAGESIZE))),
+          readableBytes ((sizeInBytes + pageBytes - 1) / pageBytes * pageBytes)
+    {
+        auto* pages = ::mmap (nullptr, readableBytes + pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+        if (pages == MAP_FAILED)
+            return;
+
+        mapping = static_cast<uint8_t*> (pages);
+
+        if (::mprotect (mapping + readableBytes, pageBytes, PROT_NONE) == 0)
+            bytes = mapping + readableBytes - sizeInBytes;
+    }
+
+    ~GuardedBytes()
+    {
+        if (mapping != nullptr)
+            ::munmap (mapping, readableBytes + pageBytes);
+    }
+
+    /** Null if the pages could not be had. */
+    void* get() const { return bytes; }
+
+private:
+    const size_t pageBytes, readableBytes;
+    uint8_t* mapping = nullptr;
+    uint8_t* bytes = nullptr;
+};
+
 /** A state as the host keeps it: each key's type and bytes. */
 using StoredState = std::map<uint32_t, std::pair<uint32_t, std::string>>;
 
@@ -446,25 +488,50 @@ StoredState saveState (const HostedInstance& instance)
     return state;
 }
 
-void restoreState (const HostedInstance& instance, const StoredState& state)
+/** Restores the state as a host hands it out: each value in bytes of just its size that end at
+    an unreadable page, so that the plug-in reading past a value is a segmentation fault. */
+LV2_State_Status restoreState (const HostedInstance& instance, const StoredState& state)
 {
     const auto* interface = static_cast<const LV2_State_Interface*> (library().plugin->extension_data (LV2_STATE__interface));
-    ASSERT_NE (interface, nullptr);
+    EXPECT_NE (interface, nullptr);
+
+    if (interface == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    struct Value
+    {
+        uint32_t type;
+        size_t size;
+        std::unique_ptr<GuardedBytes> bytes;
+    };
+    std::map<uint32_t, Value> values;
+
+    for (const auto& [key, stored] : state)
+    {
+        auto bytes = std::make_unique<GuardedBytes> (stored.second.size());
+        EXPECT_NE (bytes->get(), nullptr);
+
+        if (bytes->get() == nullptr)
+            return LV2_STATE_ERR_UNKNOWN;
+
+        std::memcpy (bytes->get(), stored.second.data(), stored.second.size());
+        values[key] = { stored.first, stored.second.size(), std::move (bytes) };
+    }
 
     const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
-        const auto& stored = *static_cast<const StoredState*> (handle);
-        const auto entry = stored.find (key);
+        const auto& held = *static_cast<const std::map<uint32_t, Value>*> (handle);
+        const auto entry = held.find (key);
 
-        if (entry == stored.end())
+        if (entry == held.end())
             return nullptr;
 
-        *size = entry->second.second.size();
-        *type = entry->second.first;
+        *size = entry->second.size;
+        *type = entry->second.type;
         *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return entry->second.second.data();
+        return entry->second.bytes->get();
     };
 
-    EXPECT_EQ (interface->restore (instance.getHandle(), retrieve, const_cast<StoredState*> (&state), 0, nullptr), LV2_STATE_SUCCESS);
+    return interface->restore (instance.getHandle(), retrieve, &values, 0, nullptr);
 }
 } // namespace
 
@@ -571,6 +638,41 @@ TEST (QuillonLv2Adapter, RunLongerThanTheMaximumAllocatesNothing)
     EXPECT_TRUE (allFinite (instance, 0, longRun));
 }
 
+TEST (QuillonLv2Adapter, InputSequenceTooShortForABodyIsReadNoFurtherThanItsHeader)
+{
+    ASSERT_NE (library().plugin, nullptr) << library().error;
+
+    // An empty sequence as a host may leave it: atom.size 0, in a buffer of just the atom header.
+    const struct
+    {
+        const char* run;
+        uint32_t length;
+    } runs[] = {
+        { "within the maximum", announcedMaxBlockLength },
+        { "longer than the maximum", 3 * announcedMaxBlockLength + 7 },
+    };
+
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE (run.run);
+        const GuardedBytes sequence (sizeof (LV2_Atom));
+        ASSERT_NE (sequence.get(), nullptr);
+        *static_cast<LV2_Atom*> (sequence.get()) = { 0, urid (LV2_ATOM__Sequence) };
+
+        const HostFeatures features (standardInt);
+        HostedInstance instance (features, run.length);
+        ASSERT_NE (instance.getHandle(), nullptr);
+        instance.runPastStartUp (64);
+
+        library().plugin->connect_port (instance.getHandle(), eventInputPort, sequence.get());
+        instance.prepareNoise (run.length, 11);
+        instance.run (run.length);
+
+        EXPECT_TRUE (allFinite (instance, 0, run.length));
+        EXPECT_GT (largestChange (instance, run.length - announcedMaxBlockLength, run.length), processedChange);
+    }
+}
+
 TEST (QuillonLv2Adapter, ParameterEventTakesEffectWhereItFallsInALongRun)
 {
     ASSERT_NE (library().plugin, nullptr) << library().error;
@@ -608,7 +710,7 @@ TEST (QuillonLv2Adapter, StateRoundTripsAndItsParametersReachTheHostThroughALong
     ASSERT_NE (restored.getHandle(), nullptr);
     ASSERT_NE (saveState (restored), changedState) << "the parameter events changed nothing";
 
-    restoreState (restored, changedState);
+    EXPECT_EQ (restoreState (restored, changedState), LV2_STATE_SUCCESS);
     EXPECT_EQ (saveState (restored), changedState);
 
     // A restore tells the host every parameter's value at the next run; a long run's later pieces
@@ -623,6 +725,100 @@ TEST (QuillonLv2Adapter, StateRoundTripsAndItsParametersReachTheHostThroughALong
     const auto output = reported.find (urid (parameterUri ("Output")));
     ASSERT_NE (output, reported.end());
     EXPECT_EQ (output->second, 0.25f);
+}
+
+TEST (QuillonLv2Adapter, DamagedStateIsRefusedAndChangesNothing)
+{
+    ASSERT_NE (library().plugin, nullptr) << library().error;
+    const HostFeatures features (standardInt);
+    const auto stateKey = urid (pluginUri + ":StateString");
+    const std::string zeroByte (1, '\0');
+
+    HostedInstance changed (features, announcedMaxBlockLength);
+    ASSERT_NE (changed.getHandle(), nullptr);
+    changed.writeInputEvents ({ { 0, "Output", 0.25f } });
+    changed.run (64);
+    const auto changedState = saveState (changed);
+    ASSERT_EQ (changedState.count (stateKey), 1u);
+
+    // JUCE's form: "<byte count>.<body>" and a zero byte.
+    const auto& changedText = changedState.at (stateKey).second;
+    const auto dot = changedText.find ('.');
+    ASSERT_NE (dot, std::string::npos);
+    ASSERT_EQ (changedText.back(), '\0');
+    const auto count = changedText.substr (0, dot);
+    const auto body = changedText.substr (dot + 1, changedText.size() - dot - 2);
+
+    const auto withText = [&] (const std::string& text, const char* typeUri) {
+        auto state = changedState;
+        state[stateKey] = { urid (typeUri), text };
+        return state;
+    };
+    const auto withString = [&] (const std::string& text) { return withText (text, LV2_ATOM__String); };
+
+    HostedInstance instance (features, announcedMaxBlockLength);
+    ASSERT_NE (instance.getHandle(), nullptr);
+    const auto initialState = saveState (instance);
+    ASSERT_NE (initialState, changedState) << "the parameter event changed nothing";
+
+    const struct
+    {
+        const char* form;
+        StoredState state;
+    } damaged[] = {
+        { "negative byte count", withString ("-1.AAAA" + zeroByte) },
+        { "negative byte count, no zero byte", withString ("-1.AAAA") },
+        { "space before the count", withString (" " + count + "." + body + zeroByte) },
+        { "plus sign", withString ("+" + count + "." + body + zeroByte) },
+        { "letters alone", withString ("abc" + zeroByte) },
+        { "no dot", withString (count + zeroByte) },
+        { "no count", withString ("." + body + zeroByte) },
+        { "count, no body", withString ("12." + zeroByte) },
+        { "zero, no body", withString ("0." + zeroByte) },
+        { "zero bytes of a body", withString ("0." + body + zeroByte) },
+        { "one byte more than the body holds", withString (std::to_string (std::stoi (count) + 1) + "." + body + zeroByte) },
+        { "body cut in half", withString (count + "." + body.substr (0, body.size() / 2) + zeroByte) },
+        { "body after a zero byte", withString (count + "." + zeroByte + body) },
+        { "count beyond an int", withString ("2147483648." + body + zeroByte) },
+        { "count beyond 64 bits", withString ("18446744073709551617." + body + zeroByte) },
+        { "size 0", withString ("") },
+        { "a zero byte alone", withString (zeroByte) },
+        // JUCE refuses these itself.
+        { "no state string", StoredState {} },
+        { "a chunk, not a string", withText (changedText, LV2_ATOM__Chunk) },
+    };
+
+    for (const auto& state : damaged)
+    {
+        SCOPED_TRACE (state.form);
+        EXPECT_NE (restoreState (instance, state.state), LV2_STATE_SUCCESS);
+        EXPECT_EQ (saveState (instance), initialState);
+    }
+
+    // A program index is what JUCE reads first, and then nothing else: the instance has no
+    // programs, so it changes nothing, and the damaged string beside it is not read.
+    auto programState = withString ("-1.AAAA" + zeroByte);
+    programState[urid (pluginUri + ":Program")] = { urid (LV2_ATOM__Int), std::string (sizeof (int32_t), '\0') };
+    EXPECT_EQ (restoreState (instance, programState), LV2_STATE_SUCCESS);
+    EXPECT_EQ (saveState (instance), initialState);
+
+    // A good state restores after all that, with or without its zero byte.
+    const struct
+    {
+        const char* form;
+        StoredState state;
+    } good[] = {
+        { "as saved", changedState },
+        { "without the zero byte", withString (changedText.substr (0, changedText.size() - 1)) },
+    };
+
+    for (const auto& state : good)
+    {
+        SCOPED_TRACE (state.form);
+        EXPECT_EQ (restoreState (instance, initialState), LV2_STATE_SUCCESS);
+        EXPECT_EQ (restoreState (instance, state.state), LV2_STATE_SUCCESS);
+        EXPECT_EQ (saveState (instance), changedState);
+    }
 }
 
 TEST (QuillonLv2Adapter, EditorOpensOnTheInstanceTheHostHolds)
