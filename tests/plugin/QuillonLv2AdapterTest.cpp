@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -339,7 +340,8 @@ public:
         }
     }
 
-    /** The plug-in's first block is silent, its second fades the input in, and then the
+    /** The plug-in's first block is silent, its second fades the input in (each at most 512
+        samples long, within the first run if that is long enough), and then the
         chorus's taps read silence until the input has passed through their delay (some 25 ms):
         all that is used up here, with two blocks and then 0.1 s of blocks of the given length. */
     void runPastStartUp (uint32_t blockLength)
@@ -609,6 +611,72 @@ TEST (QuillonLv2Adapter, EveryHostsBlockLengthsGiveAnInstanceThatProcessesRunsLo
         for (uint32_t quarter = 0; quarter < 4; ++quarter)
             EXPECT_GT (largestChange (instance, quarter * c.longRun / 4, (quarter + 1) * c.longRun / 4), processedChange)
                 << "quarter " << quarter << " of the run is the dry input";
+    }
+}
+
+TEST (QuillonLv2Adapter, OfflineRenderInLongRunsLosesOnlyTheStartupStagesAtItsHead)
+{
+    // One audio editor makes a fresh instance for each render and runs it in blocks of 8192. Only
+    // the head of the first run goes to the start-up; the rest is what short start-up runs give.
+    ASSERT_NE (library().plugin, nullptr) << library().error;
+    constexpr uint32_t stage = 512;
+
+    for (const auto& maxBlockLength : { BlockLength { LV2_ATOM__Int, 8, 8192 }, BlockLength { LV2_ATOM__Int, 4, 4096 } })
+    {
+        const auto runLength = static_cast<uint32_t> (maxBlockLength.value);
+        SCOPED_TRACE (testing::Message() << "runs of " << runLength);
+        const auto numSamples = 3 * runLength;
+
+        std::vector<float> signal[2];
+        for (size_t channel = 0; channel < 2; ++channel)
+            for (uint32_t sample = 0; sample < numSamples; ++sample)
+                signal[channel].push_back (0.5f * std::sin (0.01f * static_cast<float> ((channel + 1) * sample)));
+
+        const auto render = [&] (std::initializer_list<uint32_t> runLengths) {
+            const HostFeatures features (maxBlockLength, true);
+            HostedInstance instance (features, runLength);
+            std::vector<float> rendered[2];
+            uint32_t start = 0;
+
+            for (const auto length : runLengths)
+            {
+                for (size_t channel = 0; channel < 2; ++channel)
+                    std::copy_n (signal[channel].begin() + start, length, instance.input[channel].begin());
+
+                instance.run (length);
+
+                for (size_t channel = 0; channel < 2; ++channel)
+                    rendered[channel].insert (rendered[channel].end(), instance.output[channel].begin(), instance.output[channel].begin() + length);
+
+                start += length;
+            }
+
+            return std::array { rendered[0], rendered[1] };
+        };
+
+        const auto longRuns = render ({ runLength, runLength, runLength });
+        const auto shortStart = render ({ stage, stage, runLength - 2 * stage, runLength, runLength });
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            ASSERT_EQ (longRuns[channel].size(), numSamples);
+            EXPECT_EQ (0, std::memcmp (longRuns[channel].data(), shortStart[channel].data(), numSamples * sizeof (float)));
+
+            float largestDifference = 0.0f;
+
+            for (uint32_t k = 0; k < runLength; ++k)
+            {
+                const auto gain = k < stage ? 0.0f : k < 2 * stage ? static_cast<float> (k - stage) / stage
+                                                                   : 1.0f;
+
+                if (gain < 1.0f)
+                    ASSERT_NEAR (longRuns[channel][k], signal[channel][k] * gain, 1e-6f) << k;
+                else
+                    largestDifference = std::max (largestDifference, std::abs (longRuns[channel][k] - signal[channel][k]));
+            }
+
+            EXPECT_GT (largestDifference, processedChange) << "after the start-up, the first run is the processed signal";
+        }
     }
 }
 
