@@ -12,9 +12,10 @@
 // The component state is the plug-in's own bytes (a 4-byte number, the text's length as 4 bytes,
 // the text, a zero), then what JUCE's VST3 wrapper adds: 8 zero bytes, its private data, the
 // private data's size as 8 bytes and the 15 characters "JUCEPrivateData". The wrapper cuts its
-// part off by that size before the plug-in sees the rest. A size that points the wrapper's own
-// reading outside the data crashes inside JUCE before the plug-in is called, so those sizes are
-// not among the cases here; the sizes that keep the wrapper's reading within the data are.
+// part off by that size before the plug-in sees the rest, and reads its private data wherever
+// the size points. The plug-in's VST3 layer refuses, before the wrapper sees it, a state whose
+// size or private data is not what the wrapper writes; each such case runs as a test of its own,
+// so that one that brought the host down would not hide the others.
 
 namespace
 {
@@ -90,6 +91,56 @@ Bytes randomBytes (size_t count, unsigned seed)
     return bytes;
 }
 
+Bytes withPrivateDataSizeIn (const Bytes& state, juce::uint64 size)
+{
+    return withLittleEndian (state, state.getSize() - trailerSize, size, 8);
+}
+
+/** The plug-in's own bytes with the wrapper's part around other private data. */
+Bytes withPrivateData (const Bytes& own, const Bytes& privateData)
+{
+    juce::MemoryOutputStream out;
+    out.write (own.getData(), own.getSize());
+    out.writeInt64 (0);
+    out.write (privateData.getData(), privateData.getSize());
+    out.writeInt64 ((juce::int64) privateData.getSize());
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
+}
+
+/** The wrapper's value tree whose bypass is an array that claims 2^31 - 1 elements and has
+    none: ValueTree::readFromData would add an empty value for each. */
+Bytes privateDataWithAHugeArray()
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("JUCEPrivateData");
+    out.writeCompressedInt (1);
+    out.writeString ("Bypass");
+    out.writeCompressedInt (6); // the value's size in bytes, which the reader does not check
+    out.writeByte (7);          // the marker of an array
+    out.writeCompressedInt (0x7fffffff);
+    out.writeCompressedInt (0); // no children
+    return out.getMemoryBlock();
+}
+
+/** The wrapper's value tree with children nested this deep: read recursively, one call each. */
+Bytes privateDataNested (int depth)
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("JUCEPrivateData");
+
+    for (int level = 0; level < depth; ++level)
+    {
+        out.writeCompressedInt (0); // no properties
+        out.writeCompressedInt (1); // one child
+        out.writeString ("a");
+    }
+
+    out.writeCompressedInt (0);
+    out.writeCompressedInt (0);
+    return out.getMemoryBlock();
+}
+
 class DamagedVst3State : public testing::Test
 {
 protected:
@@ -138,10 +189,7 @@ protected:
     Bytes ownPart() const { return slice (good, 0, ownSize); }
     Bytes wrapperPart() const { return slice (good, ownSize, good.getSize()); }
 
-    Bytes withPrivateDataSize (juce::uint64 size) const
-    {
-        return withLittleEndian (good, good.getSize() - trailerSize, size, 8);
-    }
+    Bytes withPrivateDataSize (juce::uint64 size) const { return withPrivateDataSizeIn (good, size); }
 
     PluginLoader loader;
     std::unique_ptr<HostedPlugin> source, target;
@@ -206,10 +254,6 @@ TEST_F (DamagedVst3State, DamagedWrapperBytesThatReachThePluginKeepItsWholeSetti
         { "cut after the wrapper's zeros", slice (good, 0, ownSize + 8), true },
         { "cut within the wrapper's closing name", slice (good, 0, good.getSize() - 1), true },
         { "a private data size of 0", withPrivateDataSize (0), true },
-        { "a private data size one too large", withPrivateDataSize ((juce::uint64) privateSize + 1), true },
-        { "a private data size one too small", withPrivateDataSize ((juce::uint64) privateSize - 1), true },
-        { "a private data size of 2^32, which the wrapper reads as 0", withPrivateDataSize (1ull << 32), true },
-        { "a private data size of all but the trailer", withPrivateDataSize (good.getSize() - trailerSize), false },
     };
 
     for (const auto& c : cases)
@@ -218,3 +262,91 @@ TEST_F (DamagedVst3State, DamagedWrapperBytesThatReachThePluginKeepItsWholeSetti
         expectState (c.state, c.restores);
     }
 }
+
+// What the wrapper writes, with its bypass switch on and off, restores whole: the plug-in's
+// settings and the switch.
+TEST_F (DamagedVst3State, StatesTheWrapperWritesRestoreWithTheBypassOnAndOff)
+{
+    auto* sourceBypass = source->getInstance().getBypassParameter();
+    auto* targetBypass = target->getInstance().getBypassParameter();
+    ASSERT_TRUE (sourceBypass != nullptr && targetBypass != nullptr);
+
+    for (const bool bypassed : { true, false })
+    {
+        SCOPED_TRACE (bypassed ? "the bypass on" : "the bypass off");
+        sourceBypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+        const auto written = componentStateOf (source->getState());
+
+        // The switch's marker (2 for true, 3 for false) comes before the tree's child count.
+        ASSERT_GT (written.getSize(), trailerSize + 2);
+        ASSERT_EQ (static_cast<const juce::uint8*> (written.getData())[written.getSize() - trailerSize - 2], bypassed ? 2 : 3);
+
+        target->setState (hostStateWith (other));
+        targetBypass->setValueNotifyingHost (bypassed ? 0.0f : 1.0f);
+        ASSERT_NE (componentStateOf (target->getState()), written);
+
+        target->setState (hostStateWith (written));
+        EXPECT_EQ (componentStateOf (target->getState()), written);
+    }
+}
+
+//==============================================================================
+namespace
+{
+struct DamagedTrailer
+{
+    const char* name;
+    Bytes (*make) (const Bytes& good, const Bytes& own);
+};
+
+juce::uint64 sizeOf (const Bytes& block)
+{
+    return (juce::uint64) block.getSize();
+}
+
+juce::uint64 writtenPrivateSize (const Bytes& state)
+{
+    return (juce::uint64) juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (state.getData()) + state.getSize() - trailerSize);
+}
+
+Bytes randomBytesBeforeTheName (const Bytes& good, unsigned seed)
+{
+    return concatenated (randomBytes (good.getSize() - 15, seed), Bytes ("JUCEPrivateData", 15));
+}
+
+// Sizes from 2^31 - 1 up, and far beyond the state, brought the host down inside the wrapper
+// before the plug-in's VST3 layer refused them; the smaller wrong ones passed by luck.
+const DamagedTrailer damagedTrailers[] = {
+    { "SizeOneTooLarge", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, writtenPrivateSize (good) + 1); } },
+    { "SizeOneTooSmall", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, writtenPrivateSize (good) - 1); } },
+    { "SizeOf2To32", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, 1ull << 32); } },
+    { "SizeOfAllButTheTrailer", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, sizeOf (good) - trailerSize); } },
+    { "SizeOfAllButTheTrailerAndOne", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, sizeOf (good) - trailerSize + 1); } },
+    { "SizeOfAllAndAMebibyte", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, sizeOf (good) + (1ull << 20)); } },
+    { "SizeOf2To31Minus1", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, 0x7fffffffull); } },
+    { "SizeOf2To31", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, 0x80000000ull); } },
+    { "SizeOf2To32Minus1", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, 0xffffffffull); } },
+    { "SizeOf2To32Plus29", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, (1ull << 32) + 29); } },
+    { "SizeOfAllAnd2To24", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, sizeOf (good) + (1ull << 24)); } },
+    { "SizeOf2To64Minus2To20", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, 0ull - (1ull << 20)); } },
+    { "SizeOf2To64Minus2To31", [] (const Bytes& good, const Bytes&) { return withPrivateDataSizeIn (good, 0ull - (1ull << 31)); } },
+    { "RandomBytesBeforeTheName1", [] (const Bytes& good, const Bytes&) { return randomBytesBeforeTheName (good, 11); } },
+    { "RandomBytesBeforeTheName2", [] (const Bytes& good, const Bytes&) { return randomBytesBeforeTheName (good, 12); } },
+    { "RandomBytesBeforeTheName3", [] (const Bytes& good, const Bytes&) { return randomBytesBeforeTheName (good, 13); } },
+    { "PrivateArrayOf2To31Minus1Elements", [] (const Bytes&, const Bytes& own) { return withPrivateData (own, privateDataWithAHugeArray()); } },
+    { "PrivateChildrenNested200000Deep", [] (const Bytes&, const Bytes& own) { return withPrivateData (own, privateDataNested (200000)); } },
+};
+
+class DamagedVst3Trailer : public DamagedVst3State, public testing::WithParamInterface<DamagedTrailer>
+{
+};
+} // namespace
+
+// The host lives on, the settings stay as they were, and a good state restores afterwards.
+TEST_P (DamagedVst3Trailer, ChangesNothing)
+{
+    expectState (GetParam().make (good, ownPart()), false);
+}
+
+INSTANTIATE_TEST_SUITE_P (DamagedVst3State, DamagedVst3Trailer, testing::ValuesIn (damagedTrailers),
+                          [] (const testing::TestParamInfo<DamagedTrailer>& trailer) { return std::string (trailer.param.name); });
