@@ -100,24 +100,30 @@ uint32_t chooseMaxBlockLength (const LV2_Options_Option* options, const LV2_URID
 }
 
 /** Calls back with each whole event of the sequence, in order; stops at the first event that
-    overruns the sequence's size, so a malformed sequence is read only within its bounds. */
+    overruns the sequence's size, so a malformed sequence is read only within its bounds. Returns
+    where it stopped, counted from the start of the sequence's body: at or beyond the sequence's
+    size when every event was whole. */
 template <typename Callback>
-void forEachEvent (const LV2_Atom_Sequence& sequence, Callback&& callback) noexcept
+uint64_t forEachEvent (const LV2_Atom_Sequence& sequence, Callback&& callback) noexcept
 {
     const auto* body = reinterpret_cast<const uint8_t*> (&sequence.body);
     const uint64_t size = sequence.atom.size;
 
-    for (uint64_t position = sizeof (LV2_Atom_Sequence_Body); position + sizeof (LV2_Atom_Event) <= size;)
+    uint64_t position = sizeof (LV2_Atom_Sequence_Body);
+
+    while (position + sizeof (LV2_Atom_Event) <= size)
     {
         const auto& event = *reinterpret_cast<const LV2_Atom_Event*> (body + position);
         const uint64_t eventSize = sizeof (LV2_Atom_Event) + event.body.size;
 
         if (position + eventSize > size)
-            return;
+            return position;
 
         callback (event);
         position += (eventSize + 7) & ~uint64_t { 7 };
     }
+
+    return position;
 }
 
 void startSequence (LV2_Atom_Sequence& sequence, LV2_URID atomSequence, uint32_t unit) noexcept
@@ -391,13 +397,14 @@ void QuillonLv2Adapter::process (uint32_t numSamples) noexcept
     startHostOutput();
 
     const auto numPieces = numSamples <= maxBlockLength ? 1u : 1u + (numSamples - 1u) / maxBlockLength;
-    const auto isInputCut = numPieces > 1 && canCutInput();
+    const auto isInputWhole = isInputWithinItsSize();
+    const auto isInputCut = (numPieces > 1 || ! isInputWhole) && canCutInput();
 
     for (uint32_t piece = 0; piece < numPieces; ++piece)
     {
         const auto begin = piece * maxBlockLength;
         const auto length = std::min (maxBlockLength, numSamples - begin);
-        const auto* input = inputForPiece (begin, begin + length, piece == 0, piece + 1 == numPieces, isInputCut);
+        const auto* input = inputForPiece (begin, begin + length, piece == 0, piece + 1 == numPieces, isInputCut, isInputWhole);
 
         connectJuceAudio (begin);
         juceDescriptor.connect_port (juceInstance, eventInputPort, const_cast<LV2_Atom_Sequence*> (input));
@@ -427,17 +434,25 @@ bool QuillonLv2Adapter::canCutInput() const noexcept
            && hostInput->atom.size <= sequenceBodyCapacity;
 }
 
-const LV2_Atom_Sequence* QuillonLv2Adapter::inputForPiece (uint32_t begin, uint32_t end, bool isFirst, bool isLast, bool isInputCut) noexcept
+bool QuillonLv2Adapter::isInputWithinItsSize() const noexcept
 {
-    if (isFirst && isLast)
-        return hostInput;
+    // JUCE reads whatever starts before the sequence's end as a whole event: a last event that
+    // runs past atom.size would be read past the host's buffer.
+    if (hostInput == nullptr || hostInput->atom.type != atomSequence || hostInput->atom.size < sizeof (LV2_Atom_Sequence_Body))
+        return true;
 
+    return forEachEvent (*hostInput, [] (const LV2_Atom_Event&) {}) >= hostInput->atom.size;
+}
+
+const LV2_Atom_Sequence* QuillonLv2Adapter::inputForPiece (uint32_t begin, uint32_t end, bool isFirst, bool isLast, bool isInputCut, bool isInputWhole) noexcept
+{
     auto& piece = asSequence (pieceInput);
 
     if (! isInputCut)
     {
-        // As JUCE reads an uncut run: every event at the start.
-        if (isFirst)
+        // As JUCE reads an uncut run: every event at the start. A sequence JUCE would read past
+        // its end, and that could not be cut to its whole events, goes without events.
+        if (isFirst && isInputWhole)
             return hostInput;
 
         startSequence (piece, atomSequence, 0);

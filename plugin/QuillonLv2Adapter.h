@@ -26,8 +26,10 @@
       time within the piece (before the run's start: the first piece; at or after its end: the
       last); a sequence that cannot be cut (not in frames, too large for the adapter's copy, or
       too short to hold a sequence body) goes whole with the first piece, where JUCE would have
-      read it. JUCE reads no event that lies beyond a sequence's atom.size, so of one too short
-      for a body it reads the atom header alone. JUCE writes each piece's output events into the
+      read it. JUCE reads no event that starts beyond a sequence's atom.size, so of one too short
+      for a body it reads the atom header alone; but it reads an event that starts within the
+      size whole, so a sequence whose last event runs past its size is cut, even within the
+      maximum, to the whole events before that one (or, if it cannot be cut, goes without any). JUCE writes each piece's output events into the
       adapter's own sequence, from which they are appended to the host's, at the piece's offset,
       so that none is overwritten by the next piece; events that do not fit into the host's
       buffer are dropped.
@@ -100,7 +102,8 @@ private:
     void process (uint32_t numSamples) noexcept;
     void connectJuceAudio (uint32_t offset) noexcept;
     bool canCutInput() const noexcept;
-    const LV2_Atom_Sequence* inputForPiece (uint32_t begin, uint32_t end, bool isFirst, bool isLast, bool isInputCut) noexcept;
+    bool isInputWithinItsSize() const noexcept;
+    const LV2_Atom_Sequence* inputForPiece (uint32_t begin, uint32_t end, bool isFirst, bool isLast, bool isInputCut, bool isInputWhole) noexcept;
     void startHostOutput() noexcept;
     void clearJuceOutput() noexcept;
     void appendJuceOutput (uint32_t offset) noexcept;

@@ -246,6 +246,31 @@ struct ParameterEvent
     float value;
 };
 
+/** Writes the events into the buffer as a host's input sequence of patch:Set events. */
+void forgeSequence (void* buffer, uint32_t capacityInBytes, const std::vector<ParameterEvent>& events)
+{
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init (&forge, &uridMap().feature);
+    lv2_atom_forge_set_buffer (&forge, static_cast<uint8_t*> (buffer), capacityInBytes);
+
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    for (const auto& event : events)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, event.frame);
+        lv2_atom_forge_object (&forge, &object, 0, urid (LV2_PATCH__Set));
+        lv2_atom_forge_key (&forge, urid (LV2_PATCH__property));
+        lv2_atom_forge_urid (&forge, urid (parameterUri (event.id)));
+        lv2_atom_forge_key (&forge, urid (LV2_PATCH__value));
+        lv2_atom_forge_float (&forge, event.value);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
+    lv2_atom_forge_pop (&forge, &sequence);
+}
+
 /** One instance with its buffers, connected, as a host runs it. */
 class HostedInstance
 {
@@ -288,26 +313,7 @@ public:
     /** The events go with the next run, which the host has not yet made. */
     void writeInputEvents (const std::vector<ParameterEvent>& events)
     {
-        LV2_Atom_Forge forge;
-        lv2_atom_forge_init (&forge, &uridMap().feature);
-        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (inputEvents.data()), sequenceBytes);
-
-        LV2_Atom_Forge_Frame sequence;
-        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-
-        for (const auto& event : events)
-        {
-            LV2_Atom_Forge_Frame object;
-            lv2_atom_forge_frame_time (&forge, event.frame);
-            lv2_atom_forge_object (&forge, &object, 0, urid (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, urid (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, urid (parameterUri (event.id)));
-            lv2_atom_forge_key (&forge, urid (LV2_PATCH__value));
-            lv2_atom_forge_float (&forge, event.value);
-            lv2_atom_forge_pop (&forge, &object);
-        }
-
-        lv2_atom_forge_pop (&forge, &sequence);
+        forgeSequence (inputEvents.data(), sequenceBytes, events);
     }
 
     /** One run over the first numSamples of the input, as a host makes it: the output sequence
@@ -706,38 +712,82 @@ TEST (QuillonLv2Adapter, RunLongerThanTheMaximumAllocatesNothing)
     EXPECT_TRUE (allFinite (instance, 0, longRun));
 }
 
-TEST (QuillonLv2Adapter, InputSequenceTooShortForABodyIsReadNoFurtherThanItsHeader)
+/** A host's input sequence that holds less than its atom says, in a buffer that ends where the
+    host's bytes end: one byte read beyond them is a crash. */
+class MalformedSequence
+{
+public:
+    /** The sequence forged from the events, followed by extraBytes of what looks like one more
+        event header (an event of frame 0 whose body is 64 bytes long), all counted in atom.size;
+        a negative extraBytes takes bytes off the forged sequence instead. */
+    MalformedSequence (const std::vector<ParameterEvent>& events, int32_t extraBytes)
+    {
+        std::vector<uint64_t> forged (sequenceBytes / sizeof (uint64_t));
+        forgeSequence (forged.data(), sequenceBytes, events);
+
+        auto& sequence = *reinterpret_cast<LV2_Atom_Sequence*> (forged.data());
+        const auto wholeBytes = static_cast<uint32_t> (sizeof (LV2_Atom)) + sequence.atom.size;
+        const LV2_Atom_Event nextEvent { { 0 }, { 64, urid (LV2_ATOM__Chunk) } };
+        std::memcpy (reinterpret_cast<uint8_t*> (forged.data()) + wholeBytes, &nextEvent, sizeof (nextEvent));
+        sequence.atom.size = static_cast<uint32_t> (static_cast<int32_t> (sequence.atom.size) + extraBytes);
+
+        const auto numBytes = static_cast<size_t> (static_cast<int32_t> (wholeBytes) + extraBytes);
+        bytes = std::make_unique<GuardedBytes> (numBytes);
+        if (bytes->get() != nullptr)
+            std::memcpy (bytes->get(), forged.data(), numBytes);
+    }
+
+    void* get() const { return bytes->get(); }
+
+private:
+    std::unique_ptr<GuardedBytes> bytes;
+};
+
+TEST (QuillonLv2Adapter, InputSequenceIsReadNoFurtherThanItsWholeEvents)
 {
     ASSERT_NE (library().plugin, nullptr) << library().error;
 
-    // An empty sequence as a host may leave it: atom.size 0, in a buffer of just the atom header.
-    const struct
+    struct Case
     {
-        const char* run;
-        uint32_t length;
-    } runs[] = {
-        { "within the maximum", announcedMaxBlockLength },
-        { "longer than the maximum", 3 * announcedMaxBlockLength + 7 },
+        const char* host;
+        std::vector<ParameterEvent> events;
+        int32_t extraBytes;
+        bool isBypassed;
     };
 
-    for (const auto& run : runs)
+    const ParameterEvent bypass { 0, "DSPBypass", 1.0f };
+    const Case cases[] = {
+        { "an empty sequence in a buffer of just its atom header", {}, -static_cast<int32_t> (sizeof (LV2_Atom_Sequence_Body)), false },
+        { "a sequence body and part of an event header", {}, 4, false },
+        { "a whole event, then an event header whose body lies beyond the size", { bypass }, static_cast<int32_t> (sizeof (LV2_Atom_Event)), true },
+        { "a whole event, then part of an event header", { bypass }, 9, true },
+    };
+    const uint32_t runLengths[] = { announcedMaxBlockLength, 3 * announcedMaxBlockLength + 7 };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (run.run);
-        const GuardedBytes sequence (sizeof (LV2_Atom));
-        ASSERT_NE (sequence.get(), nullptr);
-        *static_cast<LV2_Atom*> (sequence.get()) = { 0, urid (LV2_ATOM__Sequence) };
+        for (const auto runLength : runLengths)
+        {
+            SCOPED_TRACE (testing::Message() << c.host << ", a run of " << runLength);
+            MalformedSequence sequence (c.events, c.extraBytes);
+            ASSERT_NE (sequence.get(), nullptr);
 
-        const HostFeatures features (standardInt);
-        HostedInstance instance (features, run.length);
-        ASSERT_NE (instance.getHandle(), nullptr);
-        instance.runPastStartUp (64);
+            const HostFeatures features (standardInt);
+            HostedInstance instance (features, runLength);
+            ASSERT_NE (instance.getHandle(), nullptr);
+            instance.runPastStartUp (64);
 
-        library().plugin->connect_port (instance.getHandle(), eventInputPort, sequence.get());
-        instance.prepareNoise (run.length, 11);
-        instance.run (run.length);
+            library().plugin->connect_port (instance.getHandle(), eventInputPort, sequence.get());
+            instance.prepareNoise (runLength, 11);
+            instance.run (runLength);
 
-        EXPECT_TRUE (allFinite (instance, 0, run.length));
-        EXPECT_GT (largestChange (instance, run.length - announcedMaxBlockLength, run.length), processedChange);
+            EXPECT_TRUE (allFinite (instance, 0, runLength));
+
+            if (c.isBypassed)
+                EXPECT_TRUE (isDry (instance, 0, runLength)) << "the whole event before the broken one is read";
+            else
+                EXPECT_GT (largestChange (instance, runLength - announcedMaxBlockLength, runLength), processedChange);
+        }
     }
 }
 
