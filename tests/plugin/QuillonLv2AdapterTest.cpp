@@ -2,7 +2,9 @@
 // interface alone. Nothing of the plug-in's code, nor JUCE, is linked into this executable.
 
 #include "tests/realtime/AllocationCounter.h"
+#include "tests/support/GuardedBytes.h"
 #include "tests/support/ParameterTable.h"
+#include "tests/support/ScratchHomeEnvironment.h"
 #include "tools/x11/X11Screen.h"
 
 #include <lv2/atom/forge.h>
@@ -19,8 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -71,31 +71,8 @@ std::string readFile (const std::filesystem::path& path)
     return text.str();
 }
 
-/** HOME and XDG_DATA_HOME at a scratch folder for the whole run, before any instance looks for
-    its preset folder there. */
-class ScratchHome : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-lv2-home-XXXXXX").string();
-        ASSERT_NE (::mkdtemp (pattern.data()), nullptr);
-        folder = pattern;
-        ::setenv ("HOME", folder.c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (folder / ".local/share").c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (folder, ignored);
-    }
-
-private:
-    std::filesystem::path folder;
-};
-
-[[maybe_unused]] const auto* const scratchHome = testing::AddGlobalTestEnvironment (new ScratchHome);
+// Before any instance looks for its preset folder.
+[[maybe_unused]] const auto* const scratchHome = testing::AddGlobalTestEnvironment (new ScratchHomeEnvironment ("quillon-lv2-home"));
 
 /** The bundle's binary, found through manifest.ttl as a host finds it, opened once and kept open
     (as hosts keep plug-in libraries: JUCE's threads live in it). */
@@ -437,44 +414,6 @@ constexpr float processedChange = 0.01f;
 
 const BlockLength standardInt { LV2_ATOM__Int, 4, announcedMaxBlockLength };
 
-/** Bytes that end where readable pages end and an unreadable one begins: a read past them is a
-    segmentation fault, in any build. */
-class GuardedBytes
-{
-public:
-    GuardedBytes (const GuardedBytes&) = delete;
-    GuardedBytes& operator= (const GuardedBytes&) = delete;
-
-    explicit GuardedBytes (size_t sizeInBytes)
-        : pageBytes (static_cast<size_t> (::sysconf (_SC_PAGESIZE))),
-          readableBytes ((sizeInBytes + pageBytes - 1) / pageBytes * pageBytes)
-    {
-        auto* pages = ::mmap (nullptr, readableBytes + pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-
-        if (pages == MAP_FAILED)
-            return;
-
-        mapping = static_cast<uint8_t*> (pages);
-
-        if (::mprotect (mapping + readableBytes, pageBytes, PROT_NONE) == 0)
-            bytes = mapping + readableBytes - sizeInBytes;
-    }
-
-    ~GuardedBytes()
-    {
-        if (mapping != nullptr)
-            ::munmap (mapping, readableBytes + pageBytes);
-    }
-
-    /** Null if the pages could not be had. */
-    void* get() const { return bytes; }
-
-private:
-    const size_t pageBytes, readableBytes;
-    uint8_t* mapping = nullptr;
-    uint8_t* bytes = nullptr;
-};
-
 /** A state as the host keeps it: each key's type and bytes. */
 using StoredState = std::map<uint32_t, std::pair<uint32_t, std::string>>;
 
@@ -516,13 +455,12 @@ LV2_State_Status restoreState (const HostedInstance& instance, const StoredState
 
     for (const auto& [key, stored] : state)
     {
-        auto bytes = std::make_unique<GuardedBytes> (stored.second.size());
+        auto bytes = std::make_unique<GuardedBytes> (stored.second.data(), stored.second.size());
         EXPECT_NE (bytes->get(), nullptr);
 
         if (bytes->get() == nullptr)
             return LV2_STATE_ERR_UNKNOWN;
 
-        std::memcpy (bytes->get(), stored.second.data(), stored.second.size());
         values[key] = { stored.first, stored.second.size(), std::move (bytes) };
     }
 
@@ -732,9 +670,7 @@ public:
         sequence.atom.size = static_cast<uint32_t> (static_cast<int32_t> (sequence.atom.size) + extraBytes);
 
         const auto numBytes = static_cast<size_t> (static_cast<int32_t> (wholeBytes) + extraBytes);
-        bytes = std::make_unique<GuardedBytes> (numBytes);
-        if (bytes->get() != nullptr)
-            std::memcpy (bytes->get(), forged.data(), numBytes);
+        bytes = std::make_unique<GuardedBytes> (forged.data(), numBytes);
     }
 
     void* get() const { return bytes->get(); }

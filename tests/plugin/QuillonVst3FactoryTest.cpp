@@ -13,6 +13,8 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #undef INIT_CLASS_IID
 
+#include "tests/support/ScratchHomeEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -26,6 +28,9 @@ using namespace Steinberg;
 
 namespace
 {
+// Before any instance looks for its preset folder.
+[[maybe_unused]] const auto* const scratchHome = testing::AddGlobalTestEnvironment (new ScratchHomeEnvironment ("quillon-vst3-home"));
+
 using GetFactory = IPluginFactory*(PLUGIN_API*) ();
 
 #pragma GCC diagnostic push

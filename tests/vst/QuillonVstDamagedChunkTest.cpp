@@ -2,12 +2,10 @@
 // Every chunk lies right before a page that cannot be read, so that reading a byte beyond the
 // size the host gives crashes the test instead of passing unnoticed.
 
+#include "tests/support/GuardedBytes.h"
 #include "tests/vst/MiniHost.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -18,52 +16,6 @@ namespace
 {
 using Bytes = std::vector<unsigned char>;
 using Values = std::array<float, 13>;
-
-/** Bytes that end where a page nobody may read begins. */
-class GuardedBytes
-{
-public:
-    explicit GuardedBytes (const Bytes& bytes)
-    {
-        const auto pageSize = static_cast<size_t> (sysconf (_SC_PAGESIZE));
-        const auto dataPages = (bytes.size() + pageSize - 1) / pageSize;
-        mappedSize = (dataPages + 1) * pageSize;
-        mapping = mmap (nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-
-        if (mapping == MAP_FAILED)
-        {
-            mapping = nullptr;
-            return;
-        }
-
-        auto* guardPage = static_cast<unsigned char*> (mapping) + dataPages * pageSize;
-
-        if (mprotect (guardPage, pageSize, PROT_NONE) != 0)
-            return;
-
-        data = guardPage - bytes.size();
-
-        if (! bytes.empty())
-            std::memcpy (data, bytes.data(), bytes.size());
-    }
-
-    ~GuardedBytes()
-    {
-        if (mapping != nullptr)
-            munmap (mapping, mappedSize);
-    }
-
-    /** Null when the pages could not be set up. */
-    unsigned char* get() const { return data; }
-
-    GuardedBytes (const GuardedBytes&) = delete;
-    GuardedBytes& operator= (const GuardedBytes&) = delete;
-
-private:
-    void* mapping = nullptr;
-    size_t mappedSize = 0;
-    unsigned char* data = nullptr;
-};
 
 Values getValues (PluginInstance& plugin)
 {
@@ -94,7 +46,7 @@ Bytes getChunk (PluginInstance& plugin, bool isPreset)
 /** Hands the bytes over as a chunk of exactly their size. */
 void setChunk (PluginInstance& plugin, const Bytes& bytes, bool isPreset)
 {
-    const GuardedBytes guarded (bytes);
+    const GuardedBytes guarded (bytes.data(), bytes.size());
     ASSERT_NE (guarded.get(), nullptr) << "no guarded pages";
     EXPECT_EQ (plugin.dispatch (effSetChunk, isPreset ? 1 : 0, static_cast<VstIntPtr> (bytes.size()), guarded.get()), 0);
 }
@@ -229,7 +181,7 @@ TEST_F (QuillonVstDamagedChunk, DamagedChunksAreReadWithinTheirSizeAndRestoreOnl
 
 TEST_F (QuillonVstDamagedChunk, SizesNoChunkCanHaveChangeNothing)
 {
-    const GuardedBytes guarded (good);
+    const GuardedBytes guarded (good.data(), good.size());
     ASSERT_NE (guarded.get(), nullptr);
     PluginInstance plugin (library);
     setValues (plugin, otherValues);
