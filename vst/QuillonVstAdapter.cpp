@@ -149,29 +149,58 @@ VstIntPtr QuillonVstAdapter::dispatcher (VstInt32 opcode, VstInt32 index, VstInt
 //==============================================================================
 void QuillonVstAdapter::resume()
 {
-    prepareProcessor();
+    prepareProcessor (isHostRenderingOffline());
     setInitialDelay (processor->getLatencySamples());
     AudioEffectX::resume();
 }
 
-void QuillonVstAdapter::prepareProcessor()
+double QuillonVstAdapter::rateToPrepareAt() const
 {
-    // Each read once: the host may change them meanwhile from another thread.
+    // Read once: the host may change it meanwhile from another thread.
     const float hostSampleRate = sampleRate;
-    const VstInt32 hostBlockSize = blockSize;
-    const double rate = (std::isfinite (hostSampleRate) && hostSampleRate > 0.0f) ? static_cast<double> (hostSampleRate) : 44100.0;
-    const int samples = juce::jlimit (1, maxScratchSamples, hostBlockSize > 0 ? static_cast<int> (hostBlockSize) : defaultBlockSize);
+    return (std::isfinite (hostSampleRate) && hostSampleRate > 0.0f) ? static_cast<double> (hostSampleRate) : 44100.0;
+}
 
-    processor->setNonRealtime (getCurrentProcessLevel() == offlineProcessLevel);
+bool QuillonVstAdapter::isHostRenderingOffline()
+{
+    return getCurrentProcessLevel() == offlineProcessLevel;
+}
+
+void QuillonVstAdapter::prepareProcessor (bool isOffline)
+{
+    const double rate = rateToPrepareAt();
+    const VstInt32 hostBlockSize = blockSize;
+    const int samples = juce::jlimit (1, maxScratchSamples, hostBlockSize > 0 ? static_cast<int> (hostBlockSize) : defaultBlockSize);
 
     // Under the lock, so that a host processing while it resumes never meets half-made objects.
     const juce::ScopedLock lock (processor->getCallbackLock());
+    processor->setNonRealtime (isOffline);
     processor->setRateAndBufferSizeDetails (rate, samples);
     processor->prepareToPlay (rate, samples);
     // Keeps the room it has, so switching on again with a block size no larger allocates nothing.
     scratch.setSize (numChannels, samples, false, true, true);
     isPrepared = true;
     wasEverPrepared = true;
+}
+
+void QuillonVstAdapter::setSampleRate (float newSampleRate)
+{
+    AudioEffectX::setSampleRate (newSampleRate);
+
+    // One offline host switches the effect on at a rate of its own and sends the track's rate
+    // only while it is on, then renders. A new rate therefore takes effect at once, as if the
+    // host had switched the effect off and on around it; real-time hosts resend the rate they
+    // play at, which must change nothing. The host is asked before the lock is taken, so that it
+    // never waits for us while we wait for it; the check is under the lock, so that a switch-off
+    // on another thread cannot come between it and the preparation.
+    const bool isOffline = isHostRenderingOffline();
+    const juce::ScopedLock lock (processor->getCallbackLock());
+
+    if (isPrepared && rateToPrepareAt() != processor->getSampleRate())
+    {
+        processor->releaseResources();
+        prepareProcessor (isOffline);
+    }
 }
 
 void QuillonVstAdapter::suspend()
@@ -206,7 +235,7 @@ void QuillonVstAdapter::processReplacing (float** inputs, float** outputs, VstIn
         // Only the preparation, not resume(): the effect block that the host reads is written on
         // the host's other threads, and a latency the preparation changes reaches it from the
         // message thread, as every later change does.
-        prepareProcessor();
+        prepareProcessor (isHostRenderingOffline());
     }
 
     const int sliceLength = scratch.getNumSamples();

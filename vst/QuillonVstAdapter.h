@@ -27,9 +27,12 @@
       A block that finds the effect never switched on prepares it there, and writes nothing to
       the effect block the host reads.
     - Settings from the host's threads reach the audio thread as follows. The sample rate and
-      block size are the base's atomics, each read once per preparation; they take effect when
-      the effect is next switched on. Switching on and off prepares and releases the processor
-      under the callback lock, so a block waits for it rather than meet half-made objects.
+      block size are the base's atomics, each read once per preparation. A block size takes
+      effect when the effect is next switched on; until then blocks are cut to the prepared
+      length. A sample rate sent while the effect is on and unlike the prepared one prepares it
+      again at once, on the sending thread; the same rate changes nothing. Switching on and off,
+      and that preparation, prepare and release the processor under the callback lock, so a
+      block waits for it rather than meet half-made objects.
       Parameters, bypass among them, are atomics that the processor takes up at its next block.
       A chunk is read outside any lock, and its values are set with the callback lock held
       briefly.
@@ -56,6 +59,9 @@ public:
 
     void suspend() override;
     void resume() override;
+    /** While the effect is on, a rate other than the one it was prepared at prepares it again at
+        once, on the calling thread; a block size waits for the next switch-on. */
+    void setSampleRate (float newSampleRate) override;
     void processReplacing (float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void processDoubleReplacing (double** inputs, double** outputs, VstInt32 sampleFrames) override;
 
@@ -94,7 +100,11 @@ private:
     struct MessageLoop;
 
     juce::AudioProcessorParameter* parameterAt (VstInt32 index) const;
-    void prepareProcessor();
+    double rateToPrepareAt() const;
+    bool isHostRenderingOffline();
+    /** Prepares the processor at the host's rate and block size under the callback lock; asks
+        the host nothing, so callers ask it for isOffline before they take the lock. */
+    void prepareProcessor (bool isOffline);
     void processSlice (float** inputs, float** outputs, int offset, int numSamples);
 
     bool hasDisplay() const;

@@ -98,4 +98,11 @@ TEST (QuillonVstAdapter, SwitchingOffAndOnAgainUnchangedAllocatesNothing)
                    host.processBlock();
                }),
                0);
+
+    // Real-time hosts send the rate they play at again while the effect is on.
+    EXPECT_EQ (AllocationCounter::countOnThreadOfItsOwn ([&] {
+                   host.dispatch (effSetSampleRate, 0, 44100.0f);
+                   host.processBlock();
+               }),
+               0);
 }

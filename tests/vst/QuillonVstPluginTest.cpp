@@ -505,6 +505,157 @@ TEST_F (QuillonVstPlugin, BlocksLongerThanAnnouncedAreProcessedWhole)
     }
 }
 
+//==============================================================================
+namespace
+{
+/** The test signal through the instance in blocks of the given lengths; the blocks continue one
+    signal from where the renderer's last call stopped. */
+class BlockRenderer
+{
+public:
+    BlockRenderer (PluginInstance& pluginToUse, int numSamples)
+        : plugin (pluginToUse), input (numSamples), output (numSamples)
+    {
+    }
+
+    void render (std::initializer_list<VstInt32> lengths)
+    {
+        for (const auto length : lengths)
+        {
+            float* inputs[] = { input.left.data() + position, input.right.data() + position };
+            float* outputs[] = { output.left.data() + position, output.right.data() + position };
+            plugin.process (inputs, outputs, length);
+            position += length;
+        }
+    }
+
+    PluginInstance& plugin;
+    StereoSignal input, output;
+    VstInt32 position = 0;
+};
+
+bool haveSameOutput (const BlockRenderer& a, const BlockRenderer& b)
+{
+    return haveSameBits (a.output.left, b.output.left) && haveSameBits (a.output.right, b.output.right);
+}
+} // namespace
+
+TEST_F (QuillonVstPlugin, ARateSentWhileOnTakesEffectAsIfSwitchedOnAtIt)
+{
+    // An offline host's sequence: it switches the effect on at 44.1 kHz whatever the track, then
+    // sends the track's rate, and the block size again, while the effect is on, and renders.
+    constexpr int length = 3 * 8192 + 2017;
+    const auto renderTrack = [] (BlockRenderer& renderer) { renderer.render ({ 8192, 8192, 8192, 2017 }); };
+
+    for (const float trackRate : { 48000.0f, 96000.0f })
+    {
+        SCOPED_TRACE (testing::Message() << trackRate << " Hz track");
+        PluginInstance offline (library);
+        offline.dispatch (effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        offline.dispatch (effSetBlockSize, 0, 512);
+        offline.dispatch (effIdentify);
+        offline.dispatch (effOpen);
+        offline.dispatch (effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        offline.dispatch (effSetBlockSize, 0, 512);
+        offline.dispatch (effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        offline.dispatch (effSetBlockSize, 0, 8192);
+        offline.dispatch (effMainsChanged, 0, 1);
+        offline.dispatch (effStartProcess);
+        offline.dispatch (effSetSampleRate, 0, 0, nullptr, trackRate);
+        offline.dispatch (effSetBlockSize, 0, 8192);
+        BlockRenderer applied (offline, length);
+        renderTrack (applied);
+        EXPECT_EQ (offline.dispatch (effGetTailSize), static_cast<VstIntPtr> (3.5 * trackRate));
+        offline.dispatch (effStopProcess);
+        offline.dispatch (effMainsChanged, 0, 0);
+
+        PluginInstance fresh (library);
+        fresh.start (trackRate, 8192);
+        fresh.dispatch (effStartProcess);
+        BlockRenderer expected (fresh, length);
+        renderTrack (expected);
+
+        PluginInstance atOldRate (library);
+        atOldRate.start (44100.0f, 8192);
+        BlockRenderer unchanged (atOldRate, length);
+        renderTrack (unchanged);
+
+        EXPECT_TRUE (haveSameOutput (applied, expected));
+        EXPECT_FALSE (haveSameOutput (unchanged, expected)) << "the rate must be audible in this signal";
+    }
+}
+
+TEST_F (QuillonVstPlugin, ARateOrBlockSizeResentWhileOnLeavesTheOutputAlone)
+{
+    // Real-time hosts send the rate again while playing. A block size sent while on waits for the
+    // next switch-on: blocks are cut to the prepared length, so the output cannot tell.
+    struct Resent
+    {
+        const char* name;
+        VstInt32 opcode;
+        VstIntPtr value;
+        float opt;
+    };
+    const Resent cases[] = {
+        { "the same rate", effSetSampleRate, 0, 48000.0f },
+        { "the same block size", effSetBlockSize, 512, 0.0f },
+        { "a shorter block size", effSetBlockSize, 128, 0.0f },
+        { "a longer block size", effSetBlockSize, 4096, 0.0f },
+    };
+    constexpr int length = 40 * 512;
+
+    PluginInstance undisturbed (library);
+    undisturbed.start (48000.0f, 512);
+    BlockRenderer expected (undisturbed, length);
+    for (int block = 0; block < 40; ++block)
+        expected.render ({ 512 });
+
+    for (const auto& resent : cases)
+    {
+        SCOPED_TRACE (resent.name);
+        PluginInstance plugin (library);
+        plugin.start (48000.0f, 512);
+        BlockRenderer renderer (plugin, length);
+
+        for (int block = 0; block < 40; ++block)
+        {
+            if (block == 20)
+                plugin.dispatch (resent.opcode, 0, resent.value, nullptr, resent.opt);
+
+            renderer.render ({ 512 });
+        }
+
+        EXPECT_TRUE (haveSameOutput (renderer, expected));
+    }
+}
+
+TEST_F (QuillonVstPlugin, ABlockSizeSentWhileOnTakesEffectAtTheNextSwitchOn)
+{
+    constexpr int length = 4 * 4096;
+    const auto renderLongBlocks = [] (BlockRenderer& renderer) { renderer.render ({ 4096, 4096, 4096, 4096 }); };
+
+    PluginInstance switchedAgain (library);
+    switchedAgain.start (48000.0f, 64);
+    switchedAgain.dispatch (effSetBlockSize, 0, 4096);
+    switchedAgain.dispatch (effMainsChanged, 0, 0);
+    switchedAgain.dispatch (effMainsChanged, 0, 1);
+    BlockRenderer afterSwitching (switchedAgain, length);
+    renderLongBlocks (afterSwitching);
+
+    PluginInstance preparedLong (library);
+    preparedLong.start (48000.0f, 4096);
+    BlockRenderer expected (preparedLong, length);
+    renderLongBlocks (expected);
+
+    PluginInstance preparedShort (library);
+    preparedShort.start (48000.0f, 64);
+    BlockRenderer cut (preparedShort, length);
+    renderLongBlocks (cut);
+
+    EXPECT_TRUE (haveSameOutput (afterSwitching, expected));
+    EXPECT_FALSE (haveSameOutput (cut, expected)) << "the blocks' cut must be audible in this signal";
+}
+
 TEST_F (QuillonVstPlugin, ProcessingBeforeStartOrAfterStopIsSafe)
 {
     PluginInstance plugin (library);
