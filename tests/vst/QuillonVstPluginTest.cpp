@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -518,7 +519,7 @@ public:
     {
     }
 
-    void render (std::initializer_list<VstInt32> lengths)
+    void render (const std::vector<VstInt32>& lengths)
     {
         for (const auto length : lengths)
         {
@@ -534,9 +535,24 @@ public:
     VstInt32 position = 0;
 };
 
-bool haveSameOutput (const BlockRenderer& a, const BlockRenderer& b)
+int totalLength (const std::vector<VstInt32>& lengths)
 {
-    return haveSameBits (a.output.left, b.output.left) && haveSameBits (a.output.right, b.output.right);
+    return std::accumulate (lengths.begin(), lengths.end(), 0);
+}
+
+/** The output of a fresh instance switched on at the rate and block size, for these blocks. */
+StereoSignal renderFromTheStart (const PluginLibrary& library, float sampleRate, VstInt32 blockSize, const std::vector<VstInt32>& lengths)
+{
+    PluginInstance plugin (library);
+    plugin.start (sampleRate, blockSize);
+    BlockRenderer renderer (plugin, totalLength (lengths));
+    renderer.render (lengths);
+    return renderer.output;
+}
+
+bool haveSameOutput (const StereoSignal& a, const StereoSignal& b)
+{
+    return haveSameBits (a.left, b.left) && haveSameBits (a.right, b.right);
 }
 } // namespace
 
@@ -544,8 +560,7 @@ TEST_F (QuillonVstPlugin, ARateSentWhileOnTakesEffectAsIfSwitchedOnAtIt)
 {
     // An offline host's sequence: it switches the effect on at 44.1 kHz whatever the track, then
     // sends the track's rate, and the block size again, while the effect is on, and renders.
-    constexpr int length = 3 * 8192 + 2017;
-    const auto renderTrack = [] (BlockRenderer& renderer) { renderer.render ({ 8192, 8192, 8192, 2017 }); };
+    const std::vector<VstInt32> track { 8192, 8192, 8192, 2017 };
 
     for (const float trackRate : { 48000.0f, 96000.0f })
     {
@@ -563,25 +578,16 @@ TEST_F (QuillonVstPlugin, ARateSentWhileOnTakesEffectAsIfSwitchedOnAtIt)
         offline.dispatch (effStartProcess);
         offline.dispatch (effSetSampleRate, 0, 0, nullptr, trackRate);
         offline.dispatch (effSetBlockSize, 0, 8192);
-        BlockRenderer applied (offline, length);
-        renderTrack (applied);
+        BlockRenderer applied (offline, totalLength (track));
+        applied.render (track);
         EXPECT_EQ (offline.dispatch (effGetTailSize), static_cast<VstIntPtr> (3.5 * trackRate));
         offline.dispatch (effStopProcess);
         offline.dispatch (effMainsChanged, 0, 0);
 
-        PluginInstance fresh (library);
-        fresh.start (trackRate, 8192);
-        fresh.dispatch (effStartProcess);
-        BlockRenderer expected (fresh, length);
-        renderTrack (expected);
-
-        PluginInstance atOldRate (library);
-        atOldRate.start (44100.0f, 8192);
-        BlockRenderer unchanged (atOldRate, length);
-        renderTrack (unchanged);
-
-        EXPECT_TRUE (haveSameOutput (applied, expected));
-        EXPECT_FALSE (haveSameOutput (unchanged, expected)) << "the rate must be audible in this signal";
+        const auto expected = renderFromTheStart (library, trackRate, 8192, track);
+        EXPECT_TRUE (haveSameOutput (applied.output, expected));
+        EXPECT_FALSE (haveSameOutput (renderFromTheStart (library, 44100.0f, 8192, track), expected))
+            << "the rate must be audible in this signal";
     }
 }
 
@@ -602,58 +608,39 @@ TEST_F (QuillonVstPlugin, ARateOrBlockSizeResentWhileOnLeavesTheOutputAlone)
         { "a shorter block size", effSetBlockSize, 128, 0.0f },
         { "a longer block size", effSetBlockSize, 4096, 0.0f },
     };
-    constexpr int length = 40 * 512;
-
-    PluginInstance undisturbed (library);
-    undisturbed.start (48000.0f, 512);
-    BlockRenderer expected (undisturbed, length);
-    for (int block = 0; block < 40; ++block)
-        expected.render ({ 512 });
+    const std::vector<VstInt32> twentyBlocks (20, 512);
+    const auto expected = renderFromTheStart (library, 48000.0f, 512, std::vector<VstInt32> (40, 512));
 
     for (const auto& resent : cases)
     {
         SCOPED_TRACE (resent.name);
         PluginInstance plugin (library);
         plugin.start (48000.0f, 512);
-        BlockRenderer renderer (plugin, length);
+        BlockRenderer renderer (plugin, 40 * 512);
+        renderer.render (twentyBlocks);
+        plugin.dispatch (resent.opcode, 0, resent.value, nullptr, resent.opt);
+        renderer.render (twentyBlocks);
 
-        for (int block = 0; block < 40; ++block)
-        {
-            if (block == 20)
-                plugin.dispatch (resent.opcode, 0, resent.value, nullptr, resent.opt);
-
-            renderer.render ({ 512 });
-        }
-
-        EXPECT_TRUE (haveSameOutput (renderer, expected));
+        EXPECT_TRUE (haveSameOutput (renderer.output, expected));
     }
 }
 
 TEST_F (QuillonVstPlugin, ABlockSizeSentWhileOnTakesEffectAtTheNextSwitchOn)
 {
-    constexpr int length = 4 * 4096;
-    const auto renderLongBlocks = [] (BlockRenderer& renderer) { renderer.render ({ 4096, 4096, 4096, 4096 }); };
+    const std::vector<VstInt32> longBlocks (4, 4096);
 
-    PluginInstance switchedAgain (library);
-    switchedAgain.start (48000.0f, 64);
-    switchedAgain.dispatch (effSetBlockSize, 0, 4096);
-    switchedAgain.dispatch (effMainsChanged, 0, 0);
-    switchedAgain.dispatch (effMainsChanged, 0, 1);
-    BlockRenderer afterSwitching (switchedAgain, length);
-    renderLongBlocks (afterSwitching);
+    PluginInstance plugin (library);
+    plugin.start (48000.0f, 64);
+    plugin.dispatch (effSetBlockSize, 0, 4096);
+    plugin.dispatch (effMainsChanged, 0, 0);
+    plugin.dispatch (effMainsChanged, 0, 1);
+    BlockRenderer afterSwitching (plugin, totalLength (longBlocks));
+    afterSwitching.render (longBlocks);
 
-    PluginInstance preparedLong (library);
-    preparedLong.start (48000.0f, 4096);
-    BlockRenderer expected (preparedLong, length);
-    renderLongBlocks (expected);
-
-    PluginInstance preparedShort (library);
-    preparedShort.start (48000.0f, 64);
-    BlockRenderer cut (preparedShort, length);
-    renderLongBlocks (cut);
-
-    EXPECT_TRUE (haveSameOutput (afterSwitching, expected));
-    EXPECT_FALSE (haveSameOutput (cut, expected)) << "the blocks' cut must be audible in this signal";
+    const auto expected = renderFromTheStart (library, 48000.0f, 4096, longBlocks);
+    EXPECT_TRUE (haveSameOutput (afterSwitching.output, expected));
+    EXPECT_FALSE (haveSameOutput (renderFromTheStart (library, 48000.0f, 64, longBlocks), expected))
+        << "the blocks' cut must be audible in this signal";
 }
 
 TEST_F (QuillonVstPlugin, ProcessingBeforeStartOrAfterStopIsSafe)
