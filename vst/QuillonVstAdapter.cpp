@@ -190,17 +190,27 @@ void QuillonVstAdapter::setSampleRate (float newSampleRate)
     // One offline host switches the effect on at a rate of its own and sends the track's rate
     // only while it is on, then renders. A new rate therefore takes effect at once, as if the
     // host had switched the effect off and on around it; real-time hosts resend the rate they
-    // play at, which must change nothing. The host is asked before the lock is taken, so that it
-    // never waits for us while we wait for it; the check is under the lock, so that a switch-off
-    // on another thread cannot come between it and the preparation.
+    // play at, which must change nothing. The host is asked for its process level only when the
+    // effect is prepared again, and not under the lock, so that it never waits for us while we
+    // wait for it; hence the second check, under the lock, should the effect have been switched
+    // off meanwhile.
+    if (! isPreparedAtAnotherRate())
+        return;
+
     const bool isOffline = isHostRenderingOffline();
     const juce::ScopedLock lock (processor->getCallbackLock());
 
-    if (isPrepared && rateToPrepareAt() != processor->getSampleRate())
+    if (isPreparedAtAnotherRate())
     {
         processor->releaseResources();
         prepareProcessor (isOffline);
     }
+}
+
+bool QuillonVstAdapter::isPreparedAtAnotherRate()
+{
+    const juce::ScopedLock lock (processor->getCallbackLock());
+    return isPrepared && rateToPrepareAt() != processor->getSampleRate();
 }
 
 void QuillonVstAdapter::suspend()

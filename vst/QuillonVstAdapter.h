@@ -101,6 +101,7 @@ private:
 
     juce::AudioProcessorParameter* parameterAt (VstInt32 index) const;
     double rateToPrepareAt() const;
+    bool isPreparedAtAnotherRate();
     bool isHostRenderingOffline();
     /** Prepares the processor at the host's rate and block size under the callback lock; asks
         the host nothing, so callers ask it for isOffline before they take the lock. */

@@ -618,10 +618,12 @@ TEST_F (QuillonVstPlugin, ARateOrBlockSizeResentWhileOnLeavesTheOutputAlone)
         plugin.start (48000.0f, 512);
         BlockRenderer renderer (plugin, 40 * 512);
         renderer.render (twentyBlocks);
+        MiniHost::clear();
         plugin.dispatch (resent.opcode, 0, resent.value, nullptr, resent.opt);
         renderer.render (twentyBlocks);
 
         EXPECT_TRUE (haveSameOutput (renderer.output, expected));
+        EXPECT_TRUE (MiniHost::requestsWith ({ audioMasterGetCurrentProcessLevel }).empty()) << "nothing was prepared again";
     }
 }
 
