@@ -213,9 +213,9 @@ tresult PLUGIN_API QuillonVst3Component::setupProcessing (Vst::ProcessSetup& set
         return result;
     }
 
-    // The setup is for an active component, which hosts are not to send. JUCE's wrapper would
-    // take a new rate and block size without preparing the effect for them, so the component is
-    // switched off and on around it, as a host should have done; the setup it runs with already
+    // Hosts are not to send a setup to an active component. JUCE's wrapper would take a new rate
+    // and block size without preparing the effect for them, so the component is switched off and
+    // on around any other setup, as the host should have done; the one it runs with already
     // changes nothing.
     if (lastSetup.has_value() && *lastSetup == setup)
         return kResultOk;

@@ -103,8 +103,8 @@ private:
     double rateToPrepareAt() const;
     bool isPreparedAtAnotherRate();
     bool isHostRenderingOffline();
-    /** Prepares the processor at the host's rate and block size under the callback lock; asks
-        the host nothing, so callers ask it for isOffline before they take the lock. */
+    /** Prepares the processor at the host's rate and block size under the callback lock. It asks
+        the host nothing: callers pass isOffline, asked for outside the lock where they can. */
     void prepareProcessor (bool isOffline);
     void processSlice (float** inputs, float** outputs, int offset, int numSamples);
 
